@@ -1,0 +1,99 @@
+#include "runner/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pns {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct SplitCase {
+  std::string commandLine;
+  Args args;
+  std::string joined;
+};
+
+// Each row: the tool's raw command line, the arguments it splits into and
+// the script path they join to.
+const SplitCase kSplitCases[] = {
+    {"pnscript.exe", {}, ""},
+    {"pnscript.exe   ", {}, ""},
+    {"pnscript.exe \"\"", {}, ""},
+    {"pnscript.exe \"\" \"\"\"\"", {}, ""},
+    {"pnscript.exe C:\\My Scripts\\a.pns", {"C:\\My", "Scripts\\a.pns"}, "C:\\My Scripts\\a.pns"},
+    {"pnscript.exe \"C:\\My Scripts\\a.pns\"", {"C:\\My Scripts\\a.pns"}, "C:\\My Scripts\\a.pns"},
+    {"pnscript.exe C:\\My  Scripts\\a.pns", {"C:\\My", "Scripts\\a.pns"}, "C:\\My Scripts\\a.pns"},
+    {"pnscript.exe \"C:\\My  Scripts\\a.pns\"", {"C:\\My  Scripts\\a.pns"}, "C:\\My  Scripts\\a.pns"},
+    {"pnscript.exe a\tb", {"a", "b"}, "a b"},
+    {"pnscript.exe a\"b c\"d", {"ab cd"}, "ab cd"},
+    // The program name is never counted, quoted or not.
+    {"\"C:\\Program Files\\pns\\pnscript.exe\" night.pns", {"night.pns"}, "night.pns"},
+    {"\"C:\\Program Files\\pns\\pnscript.exe\"", {}, ""},
+    {"C:\\pns\\pnscript.exe\t\tnight.pns", {"night.pns"}, "night.pns"},
+    // Bytes 0x01 to 0x20 outside quotes all separate; inside they belong.
+    {"p \x01" "a\x1F" "b\x7F" "c \x81\x40", {"a", "b\x7F" "c", "\x81\x40"}, "a b\x7F" "c \x81\x40"},
+    {"p \"a\tb\x01" "c\"", {"a\tb\x01" "c"}, "a\tb\x01" "c"},
+    // An unbalanced quote runs to the end of the line, blanks and all.
+    {"p \"C:\\My Scripts\\a.pns", {"C:\\My Scripts\\a.pns"}, "C:\\My Scripts\\a.pns"},
+    {"p a \"b  c", {"a", "b  c"}, "a b  c"},
+    // An empty pair skips only at a token's start; inside it adds nothing.
+    {"p \"\"a b\"\"", {"a", "b"}, "a b"},
+    {"p \"\" a", {"a"}, "a"},
+    {"p \" \"", {" "}, " "},
+    {"p a \"\" b", {"a", "b"}, "a b"},
+    // The first NUL ends the line.
+    {std::string("p a\0b", 5), {"a"}, "a"},
+};
+
+TEST(CommandLine, SplitsAndJoins) {
+  for (const SplitCase& c : kSplitCases) {
+    SCOPED_TRACE(c.commandLine);
+    const Args args = SplitCommandLine(c.commandLine);
+    EXPECT_EQ(args, c.args);
+    EXPECT_EQ(JoinArguments(args), c.joined);
+  }
+}
+
+// A lone quote at the end opens a stretch that holds nothing: no argument,
+// so it neither turns edit mode into a run nor adds a space to the path.
+TEST(CommandLine, LoneQuoteMakesNoArgument) {
+  const struct {
+    const char* commandLine;
+    Args args;
+  } cases[] = {
+      {"p \"", {}},
+      {"p a \"", {"a"}},
+      {"p \"\" \"", {}},
+      {"p a\t\"", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    const Args args = SplitCommandLine(c.commandLine);
+    EXPECT_EQ(args, c.args);
+  }
+}
+
+TEST(CommandLine, LongTokensAreKeptWhole) {
+  const std::string longPath = "C:\\" + std::string(10000, 'x') + ".pns";
+  const std::string quotedWithSpaces = "C:\\" + std::string(300, 'y') + " " + std::string(300, 'z');
+  const struct {
+    std::string commandLine;
+    Args args;
+  } cases[] = {
+      {"p " + longPath, {longPath}},
+      {"p " + longPath + " b", {longPath, "b"}},
+      {"p \"" + quotedWithSpaces + "\" b", {quotedWithSpaces, "b"}},
+      {"\"" + std::string(1000, 'p') + "\" a", {"a"}},
+      {"p " + std::string(257, 'a') + "\"" + std::string(257, 'b') + "\"", {std::string(257, 'a') + std::string(257, 'b')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine.size());
+    EXPECT_EQ(SplitCommandLine(c.commandLine), c.args);
+  }
+}
+
+}  // namespace
+}  // namespace pns

@@ -1,0 +1,435 @@
+#include "editor/document.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error_text.h"
+#include "platform/exception.h"
+#include "platform/texts.h"
+
+namespace pns {
+namespace {
+
+// The edit control as the document sees it.
+class FakeView : public DocumentView {
+ public:
+  std::string text;
+  bool modified = false;
+  std::string caption = "FScrpt";  // the form description's caption
+  bool tooLarge = false;
+  std::vector<std::string> appended;
+
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override {
+    if (tooLarge) throw Exception(texts::kMemoTooLarge);
+    text = t;
+    modified = false;
+  }
+  bool Modified() const override { return modified; }
+  void SetModified(bool m) override { modified = m; }
+  void SetCaption(const std::string& c) override { caption = c; }
+  void AppendAtEnd(const std::string& added) override {
+    appended.push_back(added);
+    text += added;
+    modified = true;
+  }
+};
+
+// Answers as scripted and remembers what it was asked.
+class FakeDialogs : public DocumentDialogs {
+ public:
+  Answer answer = Answer::Cancel;
+  std::optional<std::string> openChoice;
+  std::optional<std::string> saveChoice;
+
+  std::vector<std::string> prompts;
+  std::vector<std::string> openAsked;  // "ext|filter"
+  std::vector<std::string> saveAsked;  // "ext|filter|proposed name"
+
+  Answer Confirm(const std::string& text) override {
+    prompts.push_back(text);
+    return answer;
+  }
+  std::optional<std::string> ChooseOpen(const char* ext, const char* filter) override {
+    openAsked.push_back(std::string(ext) + "|" + filter);
+    return openChoice;
+  }
+  std::optional<std::string> ChooseSave(const char* ext, const char* filter,
+                                        const std::string& proposed) override {
+    saveAsked.push_back(std::string(ext) + "|" + filter + "|" + proposed);
+    return saveChoice;
+  }
+};
+
+// Files in memory; a failing write throws and leaves the old bytes.
+class FakeFiles : public DocumentFiles {
+ public:
+  std::map<std::string, std::string> files;
+  std::optional<std::string> writeError;
+  int writes = 0;
+
+  std::string Read(const std::string& path) override {
+    const auto found = files.find(path);
+    if (found == files.end()) throw Exception(FormatMessage1(texts::kFileOpenError, path));
+    return found->second;
+  }
+  void Write(const std::string& path, const std::string& bytes) override {
+    if (writeError) throw Exception(*writeError);
+    ++writes;
+    files[path] = bytes;
+  }
+};
+
+const std::string kScriptAsk = std::string("pns|") + texts::kScriptFilter;
+const std::string kProgramAsk = std::string("exe|") + texts::kProgramFilter;
+constexpr char kA[] = "C:\\Scripts\\a.pns";
+constexpr char kB[] = "C:\\Scripts\\b.pns";
+constexpr char kChosen[] = "C:\\Scripts\\new.pns";
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  // A document that holds the file kA, with "Run a" typed into it.
+  void OpenA(bool modified) {
+    view.modified = false;
+    files.files[kA] = "old";
+    dialogs.openChoice = kA;
+    document.Open();
+    view.text = "Run a";
+    view.modified = modified;
+    ResetRecords();
+  }
+  void ResetRecords() {
+    dialogs.prompts.clear();
+    dialogs.openAsked.clear();
+    dialogs.saveAsked.clear();
+    files.writes = 0;
+  }
+
+  FakeView view;
+  FakeDialogs dialogs;
+  FakeFiles files;
+  Document document{view, dialogs, files};
+};
+
+TEST_F(DocumentTest, StartsUntitled) {
+  EXPECT_EQ(document.CurrentFileName(), "Untitled");
+  EXPECT_TRUE(document.CanClose());
+  EXPECT_TRUE(dialogs.prompts.empty());
+}
+
+enum class Action { New, Open, Close };
+
+struct GuardCase {
+  const char* name;
+  Action action;
+  bool named;                           // the text came from kA, else Untitled
+  bool modified;
+  Answer answer;
+  std::optional<std::string> saveChoice;  // the Save As dialog's answer
+  const char* writtenTo;                // nullptr: nothing written
+  bool goesOn;                          // the New, Open or close goes ahead
+};
+
+// The unsaved-changes guard of New, Open and the close query.
+const GuardCase kGuardCases[] = {
+    {"New, not modified", Action::New, true, false, Answer::Cancel, {}, nullptr, true},
+    {"New, Yes", Action::New, true, true, Answer::Yes, {}, kA, true},
+    {"New, No", Action::New, true, true, Answer::No, {}, nullptr, true},
+    {"New, Cancel", Action::New, true, true, Answer::Cancel, {}, nullptr, false},
+    {"New, Yes, Save As", Action::New, false, true, Answer::Yes, kChosen, kChosen, true},
+    {"New, Yes, Save As cancelled", Action::New, false, true, Answer::Yes, {}, nullptr, false},
+    {"Open, not modified", Action::Open, true, false, Answer::Cancel, {}, nullptr, true},
+    {"Open, Yes", Action::Open, true, true, Answer::Yes, {}, kA, true},
+    {"Open, No", Action::Open, true, true, Answer::No, {}, nullptr, true},
+    {"Open, Cancel", Action::Open, true, true, Answer::Cancel, {}, nullptr, false},
+    {"Open, Yes, Save As", Action::Open, false, true, Answer::Yes, kChosen, kChosen, true},
+    {"Open, Yes, Save As cancelled", Action::Open, false, true, Answer::Yes, {}, nullptr, false},
+    {"close, not modified", Action::Close, true, false, Answer::Cancel, {}, nullptr, true},
+    {"close, Yes", Action::Close, true, true, Answer::Yes, {}, kA, true},
+    {"close, No", Action::Close, true, true, Answer::No, {}, nullptr, true},
+    {"close, Cancel", Action::Close, true, true, Answer::Cancel, {}, nullptr, false},
+    {"close, Yes, Save As", Action::Close, false, true, Answer::Yes, kChosen, kChosen, true},
+    {"close, Yes, Save As cancelled", Action::Close, false, true, Answer::Yes, {}, nullptr, false},
+};
+
+TEST(DocumentGuard, EveryAnswer) {
+  for (const GuardCase& c : kGuardCases) {
+    SCOPED_TRACE(c.name);
+    FakeView view;
+    FakeDialogs dialogs;
+    FakeFiles files;
+    Document document(view, dialogs, files);
+    files.files[kA] = "old";
+    files.files[kB] = "Run b\n";
+    if (c.named) {
+      dialogs.openChoice = kA;
+      document.Open();
+    }
+    const std::string name = document.CurrentFileName();
+    const std::string caption = view.caption;
+    view.text = "Run a";
+    view.modified = c.modified;
+    dialogs.answer = c.answer;
+    dialogs.saveChoice = c.saveChoice;
+    dialogs.openChoice = kB;
+    dialogs.openAsked.clear();
+
+    bool mayClose = false;
+    switch (c.action) {
+      case Action::New: document.New(); break;
+      case Action::Open: document.Open(); break;
+      case Action::Close: mayClose = document.CanClose(); break;
+    }
+
+    const std::vector<std::string> prompts =
+        c.modified ? std::vector<std::string>{name + " の変更を保存しますか?"} : std::vector<std::string>{};
+    EXPECT_EQ(dialogs.prompts, prompts);
+    if (c.writtenTo) {
+      EXPECT_EQ(files.files[c.writtenTo], "Run a");
+    } else {
+      EXPECT_EQ(files.files[kA], "old");
+      EXPECT_EQ(files.files.count(kChosen), 0u);
+    }
+    if (c.action == Action::Close) {
+      EXPECT_EQ(mayClose, c.goesOn);
+      EXPECT_EQ(view.text, "Run a");
+    } else if (!c.goesOn) {
+      EXPECT_EQ(view.text, "Run a");
+      EXPECT_TRUE(view.modified);
+      EXPECT_EQ(document.CurrentFileName(), name);
+      EXPECT_EQ(view.caption, caption);
+      EXPECT_TRUE(dialogs.openAsked.empty());
+    } else if (c.action == Action::New) {
+      EXPECT_EQ(view.text, "");
+      EXPECT_FALSE(view.modified);
+      EXPECT_EQ(document.CurrentFileName(), "Untitled");
+    } else {
+      EXPECT_EQ(view.text, "Run b\r\n");
+      EXPECT_FALSE(view.modified);
+      EXPECT_EQ(document.CurrentFileName(), kB);
+      EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
+    }
+  }
+}
+
+// A save that fails stops the command that asked for it: the text stays,
+// still marked modified, and the old file keeps its bytes.
+TEST_F(DocumentTest, FailedSaveAbandonsTheCommand) {
+  const std::string createError = FormatMessage1(texts::kFileCreateError, kA);
+  const struct {
+    const char* name;
+    Action action;
+    std::string error;
+  } cases[] = {
+      {"New, create error", Action::New, createError},
+      {"Open, create error", Action::Open, createError},
+      {"close, create error", Action::Close, createError},
+      {"close, write error", Action::Close, texts::kStreamWriteError},
+  };
+  files.files[kB] = "Run b";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenA(true);
+    dialogs.answer = Answer::Yes;
+    dialogs.openChoice = kB;
+    files.writeError = c.error;
+    try {
+      switch (c.action) {
+        case Action::New: document.New(); break;
+        case Action::Open: document.Open(); break;
+        case Action::Close: document.CanClose(); break;
+      }
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(view.text, "Run a");
+    EXPECT_TRUE(view.modified);
+    EXPECT_EQ(document.CurrentFileName(), kA);
+    EXPECT_EQ(files.files[kA], "old");
+    EXPECT_TRUE(dialogs.openAsked.empty());
+    files.writeError.reset();
+  }
+}
+
+TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
+  view.text = "Run a\r\nWindowsShutdown";
+  view.modified = true;
+  dialogs.saveChoice = kChosen;
+  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
+  EXPECT_EQ(files.files[kChosen], "Run a\r\nWindowsShutdown");
+  EXPECT_EQ(document.CurrentFileName(), kChosen);
+  EXPECT_EQ(view.caption, "new.pns - ポロネクスクリプト･エディター");
+  EXPECT_FALSE(view.modified);
+
+  // Once named, Save writes without a dialog.
+  view.text = "";
+  view.modified = true;
+  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(dialogs.saveAsked.size(), 1u);
+  EXPECT_EQ(files.files[kChosen], "");
+  EXPECT_FALSE(view.modified);
+}
+
+TEST_F(DocumentTest, SaveAsProposesTheCurrentName) {
+  OpenA(true);
+  dialogs.saveChoice = "D:\\表\\ソフト.pns";
+  EXPECT_TRUE(document.SaveAs());
+  EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|" + kA});
+  EXPECT_EQ(files.files["D:\\表\\ソフト.pns"], "Run a");
+  EXPECT_EQ(files.files[kA], "old");
+  EXPECT_EQ(view.caption, "ソフト.pns - ポロネクスクリプト･エディター");
+  EXPECT_FALSE(view.modified);
+}
+
+TEST_F(DocumentTest, CancelledSaveAsChangesNothing) {
+  OpenA(true);
+  const std::string caption = view.caption;
+  dialogs.saveChoice.reset();
+  EXPECT_FALSE(document.SaveAs());
+  EXPECT_EQ(files.writes, 0);
+  EXPECT_EQ(document.CurrentFileName(), kA);
+  EXPECT_EQ(view.caption, caption);
+  EXPECT_TRUE(view.modified);
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsModifiedFlag) {
+  OpenA(true);
+  files.writeError = texts::kStreamWriteError;
+  EXPECT_THROW(document.Save(), Exception);
+  EXPECT_TRUE(view.modified);
+  EXPECT_EQ(view.text, "Run a");
+  EXPECT_EQ(files.files[kA], "old");
+}
+
+TEST_F(DocumentTest, OpenReadsNormalisedText) {
+  view.text = "typed";
+  view.modified = true;
+  dialogs.answer = Answer::No;
+  files.files[kB] = std::string("Run a\nRunWait \"表\"\rWindowsReboot\r\n\0junk", 43);
+  dialogs.openChoice = kB;
+  document.Open();
+  EXPECT_EQ(dialogs.openAsked, std::vector<std::string>{kScriptAsk});
+  EXPECT_EQ(view.text, "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
+  EXPECT_FALSE(view.modified);
+  EXPECT_EQ(document.CurrentFileName(), kB);
+  EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
+
+  // Saved again, the file now has CR LF line ends.
+  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(files.files[kB], "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
+}
+
+TEST_F(DocumentTest, CancelledOpenChangesNothing) {
+  OpenA(false);
+  const std::string caption = view.caption;
+  dialogs.openChoice.reset();
+  document.Open();
+  EXPECT_EQ(view.text, "Run a");
+  EXPECT_EQ(document.CurrentFileName(), kA);
+  EXPECT_EQ(view.caption, caption);
+}
+
+TEST_F(DocumentTest, FailedOpenChangesNothing) {
+  OpenA(false);
+  const std::string caption = view.caption;
+  const struct {
+    const char* name;
+    bool tooLarge;
+    std::string error;
+  } cases[] = {
+      {"missing file", false, FormatMessage1(texts::kFileOpenError, "C:\\none.pns")},
+      {"too large", true, texts::kMemoTooLarge},
+  };
+  files.files["C:\\big.pns"] = std::string(100, 'x');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.tooLarge = c.tooLarge;
+    dialogs.openChoice = c.tooLarge ? "C:\\big.pns" : "C:\\none.pns";
+    try {
+      document.Open();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(view.text, "Run a");
+    EXPECT_EQ(document.CurrentFileName(), kA);
+    EXPECT_EQ(view.caption, caption);
+  }
+}
+
+TEST_F(DocumentTest, NewKeepsTheCaption) {
+  OpenA(false);
+  const std::string caption = view.caption;
+  document.New();
+  EXPECT_EQ(view.text, "");
+  EXPECT_EQ(document.CurrentFileName(), "Untitled");
+  EXPECT_EQ(view.caption, caption);
+  EXPECT_EQ(caption, "a.pns - ポロネクスクリプト･エディター");
+
+  // Save after New asks for a name again, proposing "Untitled".
+  dialogs.saveChoice.reset();
+  EXPECT_FALSE(document.Save());
+  EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
+}
+
+TEST_F(DocumentTest, InsertAddsOneLineAtTheEnd) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool program;
+    InsertedProgram kind;
+    InsertedWord word;
+    std::string added;
+  } cases[] = {
+      {"Run, empty", "", true, InsertedProgram::Run, {}, "Run \"C:\\a b\\x.exe\"\r\n"},
+      {"RunWait, after CR LF", "REM\r\n", true, InsertedProgram::RunWait, {},
+       "RunWait \"C:\\a b\\x.exe\"\r\n"},
+      {"RunWait, no final line end", "REM", true, InsertedProgram::RunWait, {},
+       "\r\nRunWait \"C:\\a b\\x.exe\""},
+      {"reboot", "", false, {}, InsertedWord::Reboot, "WindowsReboot\r\n"},
+      {"shutdown", "Run a\r\n", false, {}, InsertedWord::Shutdown, "WindowsShutdown\r\n"},
+      {"suspend", "Run a", false, {}, InsertedWord::Suspend, "\r\nWindowsSuspend"},
+  };
+  OpenA(false);
+  const std::string caption = view.caption;
+  dialogs.openChoice = "C:\\a b\\x.exe";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.text = c.text;
+    view.appended.clear();
+    dialogs.openAsked.clear();
+    if (c.program) {
+      document.InsertProgram(c.kind);
+      EXPECT_EQ(dialogs.openAsked, std::vector<std::string>{kProgramAsk});
+    } else {
+      document.InsertWord(c.word);
+      EXPECT_TRUE(dialogs.openAsked.empty());
+    }
+    EXPECT_EQ(view.appended, std::vector<std::string>{c.added});
+    EXPECT_EQ(view.text, c.text + c.added);
+  }
+  EXPECT_EQ(document.CurrentFileName(), kA);
+  EXPECT_EQ(view.caption, caption);
+  EXPECT_TRUE(dialogs.prompts.empty());
+}
+
+TEST_F(DocumentTest, CancelledProgramDialogAddsNothing) {
+  for (const bool modified : {false, true}) {
+    view.text = "Run a";
+    view.modified = modified;
+    dialogs.openChoice.reset();
+    document.InsertProgram(InsertedProgram::RunWait);
+    EXPECT_TRUE(view.appended.empty());
+    EXPECT_EQ(view.text, "Run a");
+    EXPECT_EQ(view.modified, modified);
+  }
+}
+
+}  // namespace
+}  // namespace pns

@@ -1,0 +1,74 @@
+#include "platform/error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/texts.h"
+
+namespace pns {
+namespace {
+
+struct BoxCase {
+  std::string message;
+  std::string shown;
+};
+
+// A full stop follows only a last byte above '.' (0x2E).
+const BoxCase kBoxCases[] = {
+    {"Exec Error 2", "Exec Error 2."},
+    {"Exec Error -5", "Exec Error -5."},
+    {"abc", "abc."},
+    {"ABC", "ABC."},
+    {"a/", "a/."},                          // 0x2F, the first byte above '.'
+    {"a:", "a:."},
+    {"a~", "a~."},
+    {"a\x7F", "a\x7F."},
+    {"ﾌｧｲﾙ", "ﾌｧｲﾙ."},                     // half-width katakana bytes
+    {"ｽﾄﾘｰﾑへの書き込みｴﾗｰ", "ｽﾄﾘｰﾑへの書き込みｴﾗｰ."},
+    {"開けません", "開けません."},
+    {"\x95\x5C", "\x95\x5C."},              // a double-byte character ending in 0x5C
+    {"a\xFF", "a\xFF."},
+    {"", ""},
+    {"done.", "done."},
+    {"what?", "what?."},                    // 0x3F is above '.', so it gets one too
+    {"a ", "a "},
+    {"a\t", "a\t"},
+    {"a\r\n", "a\r\n"},
+    {"a\x01", "a\x01"},
+    {"a!", "a!"},
+    {"a\"", "a\""},
+    {"a)", "a)"},
+    {"a,", "a,"},
+    {"a-", "a-"},
+};
+
+TEST(ErrorBoxText, FullStopRule) {
+  for (const BoxCase& c : kBoxCases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ErrorBoxText(c.message), c.shown);
+  }
+}
+
+TEST(FormatMessage1, ReplacesTheFirstPlaceholder) {
+  const struct {
+    const char* format;
+    std::string arg;
+    std::string text;
+  } cases[] = {
+      {texts::kFileOpenError, "C:\\a b\\x.pns", "ﾌｧｲﾙ C:\\a b\\x.pns は開けません"},
+      {texts::kFileCreateError, "C:\\表.pns", "ﾌｧｲﾙ C:\\表.pns を作成できません"},
+      {texts::kSaveChangesPrompt, "Untitled", "Untitled の変更を保存しますか?"},
+      {"%s", "", ""},
+      {"%s and %s", "a", "a and %s"},
+      {"x %s", "%s", "x %s"},               // the argument is not formatted again
+      {"no placeholder", "a", "no placeholder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatMessage1(c.format, c.arg), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace pns

@@ -1,0 +1,149 @@
+#include "runner/execute.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/error_text.h"
+#include "platform/exception.h"
+#include "platform/texts.h"
+
+namespace pns {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records every system operation as a line such as "WinExec(a.exe,1)".
+class FakeSystem : public SystemActions {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::int32_t> failingPrograms;  // path -> error code
+  bool readFails = false;
+  int reads = 0;
+  Calls calls;
+
+  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+  std::string ReadFile(const std::string& path) override {
+    ++reads;
+    if (readFails) throw Exception(FormatMessage1(texts::kFileOpenError, path));
+    return files.at(path);
+  }
+  void WinExec(const std::string& commandLine, int showCommand) override {
+    calls.push_back("WinExec(" + commandLine + "," + std::to_string(showCommand) + ")");
+  }
+  StartResult StartAndWait(const std::string& path, const std::string& params) override {
+    calls.push_back("StartAndWait(" + path + "," + params + ")");
+    const auto failing = failingPrograms.find(path);
+    if (failing != failingPrograms.end()) return {false, failing->second};
+    return {true, 0};
+  }
+  void ExitWindowsEx(unsigned flags, unsigned reserved) override {
+    calls.push_back("ExitWindowsEx(" + std::to_string(flags) + "," + std::to_string(reserved) + ")");
+  }
+  void SetSystemPowerState(bool suspend, bool force) override {
+    calls.push_back(std::string("SetSystemPowerState(") + (suspend ? "true" : "false") + "," +
+                    (force ? "true" : "false") + ")");
+  }
+};
+
+constexpr char kScript[] = "C:\\Scripts\\night.pns";
+
+class RunScriptTest : public ::testing::Test {
+ protected:
+  FakeSystem system;
+};
+
+struct RunCase {
+  const char* name;
+  std::string script;
+  Calls calls;
+};
+
+const RunCase kRunCases[] = {
+    {"run", "Run notepad.exe", {"WinExec(notepad.exe,1)"}},
+    {"run argument as it stands", "RUN  \"C:\\a b\\x.exe\" /q ", {"WinExec( \"C:\\a b\\x.exe\" /q ,1)"}},
+    {"run alone runs its own word", "Run", {"WinExec(Run,1)"}},
+    {"runwait path and params", "RunWait \"C:\\Tools\\backup.exe\" /all",
+     {"StartAndWait(C:\\Tools\\backup.exe, /all)"}},
+    {"runwait without params", "RunWait \"C:\\x.exe\"", {"StartAndWait(C:\\x.exe,)"}},
+    {"reboot", "WindowsReboot", {"ExitWindowsEx(2,0)"}},
+    {"shutdown", "windowsshutdown now", {"ExitWindowsEx(1,0)"}},
+    {"suspend", "WINDOWSSUSPEND", {"SetSystemPowerState(false,false)"}},
+    {"order kept",
+     "Run a.exe\r\nRunWait \"b.exe\"\rRun c.exe\nWindowsReboot",
+     {"WinExec(a.exe,1)", "StartAndWait(b.exe,)", "WinExec(c.exe,1)", "ExitWindowsEx(2,0)"}},
+    {"shutdown in the middle does not stop the run",
+     "Run a.exe\r\nWindowsShutdown\r\nRun b.exe\r\nWindowsSuspend\r\n",
+     {"WinExec(a.exe,1)", "ExitWindowsEx(1,0)", "WinExec(b.exe,1)", "SetSystemPowerState(false,false)"}},
+    {"comments and blanks skipped",
+     "REM tools\r\n\r\n Run x.exe\r\nRun\ty.exe\r\nＲｕｎ z.exe\r\nRun a.exe\r\n",
+     {"WinExec(a.exe,1)"}},
+    {"empty script", "", {}},
+    {"comment-only script", "REM one\r\nrem two\r\n\r\n", {}},
+    {"nothing after the first NUL", std::string("Run a.exe\r\nRun b\0.exe\r\nRun c.exe", 32),
+     {"WinExec(a.exe,1)", "WinExec(b,1)"}},
+};
+
+TEST_F(RunScriptTest, CarriesOutLinesInOrder) {
+  for (const RunCase& c : kRunCases) {
+    SCOPED_TRACE(c.name);
+    system.calls.clear();
+    system.files[kScript] = c.script;
+    EXPECT_EQ(RunScript(kScript, system), RunOutcome::Completed);
+    EXPECT_EQ(system.calls, c.calls);
+  }
+}
+
+TEST_F(RunScriptTest, FailedRunWaitStopsTheRun) {
+  const struct {
+    std::int32_t code;
+    const char* message;
+  } cases[] = {
+      {2, "Exec Error 2"},
+      {0, "Exec Error 0"},
+      {-1073741819, "Exec Error -1073741819"},
+      {INT32_MIN, "Exec Error -2147483648"},
+  };
+  system.files[kScript] = "Run a.exe\r\nRunWait missing.exe\r\nRun b.exe\r\nWindowsShutdown\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    system.calls.clear();
+    system.failingPrograms[""] = c.code;  // no quotes: the path is empty
+    try {
+      RunScript(kScript, system);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(system.calls, (Calls{"WinExec(a.exe,1)", "StartAndWait(,missing.exe)"}));
+  }
+}
+
+TEST_F(RunScriptTest, NoFileRunsNothing) {
+  EXPECT_EQ(RunScript(kScript, system), RunOutcome::NoScript);
+  EXPECT_EQ(system.reads, 0);
+  EXPECT_TRUE(system.calls.empty());
+}
+
+TEST_F(RunScriptTest, FileOpenErrorPropagates) {
+  system.files[kScript] = "Run a.exe";
+  system.readFails = true;
+  try {
+    RunScript(kScript, system);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), FormatMessage1(texts::kFileOpenError, kScript));
+  }
+  EXPECT_TRUE(system.calls.empty());
+}
+
+TEST(ExecErrorMessage, SignedDecimal) {
+  EXPECT_EQ(ExecErrorMessage(2), "Exec Error 2");
+  EXPECT_EQ(ExecErrorMessage(-5), "Exec Error -5");
+  EXPECT_EQ(ExecErrorMessage(INT32_MAX), "Exec Error 2147483647");
+}
+
+}  // namespace
+}  // namespace pns

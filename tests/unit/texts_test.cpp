@@ -1,0 +1,34 @@
+#include "platform/texts.h"
+
+#include <gtest/gtest.h>
+
+namespace pns {
+namespace {
+
+// The constants are byte escapes; this build turns the literals on the
+// right into code page 932, so each row checks that the bytes spell it.
+TEST(Texts, SpellTheirJapanese) {
+  const struct {
+    const char* constant;
+    const char* literal;
+  } cases[] = {
+      {texts::kAppTitle, "ポロネクスクリプト"},
+      {texts::kEditorTitle, "ポロネクスクリプト･エディター"},
+      {texts::kCaptionSuffix, " - ポロネクスクリプト･エディター"},
+      {texts::kFileOpenError, "ﾌｧｲﾙ %s は開けません"},
+      {texts::kFileCreateError, "ﾌｧｲﾙ %s を作成できません"},
+      {texts::kStreamWriteError, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"},
+      {texts::kMemoTooLarge, "文字列の大きさが ﾒﾓ の制限を越えました"},
+      {texts::kSaveChangesPrompt, "%s の変更を保存しますか?"},
+      {texts::kConfirmTitle, "確認"},
+      {texts::kScriptFilter, "ポロネクスクリプト(*.pns)|*.pns"},
+      {texts::kProgramFilter, "実行ファイル(*.exe)|*.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.literal);
+    EXPECT_STREQ(c.constant, c.literal);
+  }
+}
+
+}  // namespace
+}  // namespace pns
