@@ -1,0 +1,76 @@
+#include "editor/document.h"
+
+#include "editor/text_rules.h"
+#include "platform/error_text.h"
+#include "platform/texts.h"
+
+namespace pns {
+
+const char kUntitled[] = "Untitled";
+
+namespace {
+constexpr char kScriptExt[] = "pns";
+constexpr char kProgramExt[] = "exe";
+}  // namespace
+
+bool Document::MayDiscard() {
+  if (!view_.Modified()) return true;
+  switch (dialogs_.Confirm(FormatMessage1(texts::kSaveChangesPrompt, currentFileName_))) {
+    case Answer::Yes:
+      // A save that was cancelled or failed keeps the text: stop here.
+      return Save();
+    case Answer::No:
+      return true;
+    case Answer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+void Document::New() {
+  if (!MayDiscard()) return;
+  view_.SetText(std::string());
+  currentFileName_ = kUntitled;
+}
+
+void Document::Open() {
+  if (!MayDiscard()) return;
+  const auto path = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
+  if (!path) return;
+  // Nothing changes until the file has been read and the control holds it.
+  view_.SetText(NormaliseLineEnds(files_.Read(*path)));
+  currentFileName_ = *path;
+  view_.SetCaption(CaptionFor(*path));
+}
+
+bool Document::Save() {
+  if (currentFileName_ == kUntitled) return SaveAs();
+  files_.Write(currentFileName_, view_.Text());
+  view_.SetModified(false);
+  return true;
+}
+
+bool Document::SaveAs() {
+  const auto path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, currentFileName_);
+  if (!path) return false;
+  currentFileName_ = *path;
+  view_.SetCaption(CaptionFor(*path));
+  return Save();
+}
+
+bool Document::CanClose() { return MayDiscard(); }
+
+void Document::InsertProgram(InsertedProgram kind) {
+  const auto path = dialogs_.ChooseOpen(kProgramExt, texts::kProgramFilter);
+  if (!path) return;
+  const char* word = kind == InsertedProgram::Run ? "Run" : "RunWait";
+  const std::string line = std::string(word) + " \"" + *path + "\"";
+  view_.AppendAtEnd(AppendedLine(view_.Text(), line));
+}
+
+void Document::InsertWord(InsertedWord word) {
+  static const char* const kWords[] = {"WindowsReboot", "WindowsShutdown", "WindowsSuspend"};
+  view_.AppendAtEnd(AppendedLine(view_.Text(), kWords[static_cast<int>(word)]));
+}
+
+}  // namespace pns

@@ -1,0 +1,21 @@
+#include "platform/error_text.h"
+
+namespace pns {
+
+// A full stop is added only after a byte that sorts above '.': digits,
+// letters and double-byte characters (whose bytes are all above 0x2E) get
+// one; a message already ending in punctuation, a blank or a control byte
+// does not.
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+  return message;
+}
+
+std::string FormatMessage1(const char* format, const std::string& arg) {
+  std::string text(format);
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, arg);
+  return text;
+}
+
+}  // namespace pns

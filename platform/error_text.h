@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace pns {
+
+// The text an error box shows for an error's message.
+std::string ErrorBoxText(const std::string& message);
+
+// Replaces the first "%s" of a message format with arg.
+std::string FormatMessage1(const char* format, const std::string& arg);
+
+}  // namespace pns

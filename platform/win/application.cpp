@@ -1,0 +1,172 @@
+#include "platform/win/application.h"
+
+#include <exception>
+
+#include "platform/error_text.h"
+#include "platform/exception.h"
+#include "platform/win/form.h"
+
+namespace pns::win {
+namespace {
+constexpr char kClassName[] = "PnsApplication";
+}  // namespace
+
+Application& Application::Instance() {
+  static Application app;
+  return app;
+}
+
+void Application::Initialize(HINSTANCE instance) {
+  instance_ = instance;
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClassName;
+  RegisterClassA(&wc);
+
+  // A window of no size at the screen's centre: it is seen only as the
+  // task-bar button, and owns the forms so that they have none of their own.
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  handle_ = CreateWindowExA(0, kClassName, "",
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            x, y, 0, 0, nullptr, nullptr, instance, nullptr);
+}
+
+std::string Application::Title() const {
+  char buffer[1024];
+  const int n = GetWindowTextA(handle_, buffer, sizeof buffer);
+  return std::string(buffer, n > 0 ? n : 0);
+}
+
+void Application::SetTitle(const std::string& title) { SetWindowTextA(handle_, title.c_str()); }
+
+int Application::Run() {
+  ShowMainForm();
+  while (!terminated_) {
+    MSG msg;
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    Dispatch(msg);
+  }
+  return exitCode_;
+}
+
+void Application::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      continue;
+    }
+    Dispatch(msg);
+  }
+}
+
+void Application::Dispatch(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+void Application::Terminate() {
+  quitRequested_ = true;
+  PostQuitMessage(0);
+}
+
+void Application::ShowMainForm() {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  GetStartupInfoA(&si);
+  const int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWDEFAULT;
+
+  if (show == SW_SHOWMINNOACTIVE) {
+    // Only the task-bar button; the form waits until the user restores it.
+    ShowWindow(handle_, SW_SHOWMINNOACTIVE);
+    mainFormPending_ = true;
+    return;
+  }
+  ShowWindow(handle_, SW_SHOWNORMAL);
+  if (mainForm_) mainForm_->Show(show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+void Application::ShowError(const std::string& message) {
+  const std::string text = ErrorBoxText(message);
+  const std::string title = Title();
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+void Application::HandleException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+}
+
+void Application::Minimize() {
+  if (mainForm_) ShowWindow(mainForm_->Handle(), SW_HIDE);
+  ShowWindow(handle_, SW_MINIMIZE);
+}
+
+void Application::Restore() {
+  ShowWindow(handle_, SW_RESTORE);
+  if (!mainForm_) return;
+  if (mainFormPending_) {
+    mainFormPending_ = false;
+    mainForm_->Show(SW_SHOWNORMAL);
+  } else {
+    ShowWindow(mainForm_->Handle(), SW_SHOW);
+  }
+}
+
+LRESULT CALLBACK Application::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Application& app = Instance();
+  if (app.handle_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  try {
+    return app.HandleMessage(msg, wp, lp);
+  } catch (...) {
+    app.HandleException();
+    return 0;
+  }
+}
+
+LRESULT Application::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      switch (wp & 0xFFF0) {
+        case SC_MINIMIZE:
+          Minimize();
+          return 0;
+        case SC_RESTORE:
+          Restore();
+          return 0;
+      }
+      break;
+    case WM_CLOSE:
+      // The task-bar button's Close closes the main form, through its query.
+      if (mainForm_) mainForm_->Close();
+      return 0;
+    case WM_ACTIVATE:
+      // Clicking the task-bar button activates this window; hand the
+      // activation on to the form or the dialog the user works in.
+      if (LOWORD(wp) != WA_INACTIVE) {
+        const HWND popup = GetLastActivePopup(handle_);
+        if (popup != handle_ && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
+          SetActiveWindow(popup);
+          return 0;
+        }
+      }
+      break;
+    case WM_ENDSESSION:
+      // The session is ending: nothing more may run.
+      if (wp) ExitProcess(0);
+      return 0;
+  }
+  return DefWindowProcA(handle_, msg, wp, lp);
+}
+
+}  // namespace pns::win

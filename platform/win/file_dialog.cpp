@@ -1,0 +1,52 @@
+#include "platform/win/file_dialog.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "editor/text_rules.h"
+
+namespace pns::win {
+namespace {
+// Room for long paths; the dialog reports a name that does not fit.
+constexpr size_t kPathBuffer = 32768;
+}  // namespace
+
+UINT_PTR CALLBACK FileDialog::Hook(HWND child, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<OFNOTIFYA*>(lp)->hdr.code == CDN_INITDONE) {
+    const HWND dialog = GetParent(child);
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 3);
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  return 0;
+}
+
+bool FileDialog::Execute(HWND owner) {
+  const std::string filterPairs = DialogFilter(filter);
+  std::vector<char> file(std::max(kPathBuffer, fileName.size() + 1), '\0');
+  std::copy(fileName.begin(), fileName.end(), file.begin());
+
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filterPairs.empty() ? nullptr : filterPairs.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+  ofn.lpfnHook = Hook;
+
+  const BOOL chosen = kind_ == Kind::Open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+  if (!chosen) return false;
+  fileName = file.data();
+  return true;
+}
+
+}  // namespace pns::win

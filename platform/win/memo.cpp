@@ -1,0 +1,69 @@
+#include "platform/win/memo.h"
+
+#include "platform/exception.h"
+#include "platform/texts.h"
+
+namespace pns::win {
+namespace {
+constexpr char kOriginalProc[] = "PnsMemoProc";
+}  // namespace
+
+void Memo::Create(HWND parent, int id, HFONT font) {
+  handle_ = CreateWindowExA(
+      WS_EX_CLIENTEDGE, "EDIT", "",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT,
+      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+  SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // No limit of our own: the control's maximum.
+  SendMessageA(handle_, EM_SETLIMITTEXT, 0, 0);
+  const LONG_PTR original =
+      SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc));
+  SetPropA(handle_, kOriginalProc, reinterpret_cast<HANDLE>(original));
+}
+
+LRESULT CALLBACK Memo::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const auto original = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOriginalProc));
+  // Tab moves the focus instead of typing; the memo is the form's only
+  // control that takes the focus, so the focus stays here.
+  if ((msg == WM_CHAR || msg == WM_KEYDOWN) && wp == VK_TAB) return 0;
+  if (msg == WM_NCDESTROY) {
+    RemovePropA(hwnd, kOriginalProc);
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+  }
+  return CallWindowProcA(original, hwnd, msg, wp, lp);
+}
+
+std::string Memo::Text() const {
+  const auto length = SendMessageA(handle_, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const auto got = SendMessageA(handle_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+void Memo::SetText(const std::string& text) {
+  const auto limit = static_cast<unsigned long long>(SendMessageA(handle_, EM_GETLIMITTEXT, 0, 0));
+  if (text.size() > limit) throw Exception(texts::kMemoTooLarge);
+  if (!SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
+    throw Exception(texts::kMemoTooLarge);
+  }
+  SendMessageA(handle_, EM_SETSEL, 0, 0);
+  SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
+  SetModified(false);
+}
+
+bool Memo::Modified() const { return SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0; }
+
+void Memo::SetModified(bool modified) { SendMessageA(handle_, EM_SETMODIFY, modified, 0); }
+
+void Memo::AppendAtEnd(const std::string& added) {
+  // Positions beyond the end are clamped to it.
+  SendMessageA(handle_, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  SendMessageA(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(added.c_str()));
+  SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
+}
+
+void Memo::Resize(int width, int height) { MoveWindow(handle_, 0, 0, width, height, TRUE); }
+
+}  // namespace pns::win

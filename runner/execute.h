@@ -1,0 +1,54 @@
+// Carrying out a script: the run loop over the system operations it needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pns {
+
+// What a run asks of the system. The Win32 implementation passes these on
+// as they stand; tests record them.
+class SystemActions {
+ public:
+  virtual ~SystemActions() = default;
+
+  // True when path names a file; a folder is not one.
+  virtual bool FileExists(const std::string& path) = 0;
+  // The whole file, opened with no sharing; throws the file-open error.
+  virtual std::string ReadFile(const std::string& path) = 0;
+
+  // WinExec(commandLine, showCommand). The result is not looked at.
+  virtual void WinExec(const std::string& commandLine, int showCommand) = 0;
+
+  struct StartResult {
+    bool started;
+    std::int32_t error;  // the system's code when not started
+  };
+  // Starts path with params as its whole command line and returns once the
+  // program has ended, keeping the tool's messages flowing meanwhile.
+  virtual StartResult StartAndWait(const std::string& path, const std::string& params) = 0;
+
+  // ExitWindowsEx(flags, reserved) and SetSystemPowerState(suspend, force);
+  // results are not looked at.
+  virtual void ExitWindowsEx(unsigned flags, unsigned reserved) = 0;
+  virtual void SetSystemPowerState(bool suspend, bool force) = 0;
+};
+
+constexpr int kShowNormal = 1;          // SW_SHOWNORMAL
+constexpr unsigned kExitShutdown = 1;   // EWX_SHUTDOWN
+constexpr unsigned kExitReboot = 2;     // EWX_REBOOT
+
+enum class RunOutcome {
+  Completed,   // every line was carried out
+  NoScript,    // the path names no file (or a folder): nothing ran
+};
+
+// Reads the script at path and carries out its lines in order. Throws
+// pns::Exception when a "runwait" program cannot be started or the file
+// cannot be read; the lines after that are not carried out.
+RunOutcome RunScript(const std::string& path, SystemActions& system);
+
+// The message of a failed "runwait" start: "Exec Error " and the code.
+std::string ExecErrorMessage(std::int32_t code);
+
+}  // namespace pns

@@ -1,0 +1,7 @@
+#include "runner/script.h"
+
+namespace pns {
+
+std::string ScriptFileName;
+
+}  // namespace pns

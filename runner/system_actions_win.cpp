@@ -1,0 +1,73 @@
+#include "runner/system_actions_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win/application.h"
+#include "platform/win/files.h"
+#include "platform/win/handle.h"
+
+namespace pns::win {
+namespace {
+
+// Restarting, shutting down and suspending need the shutdown privilege
+// enabled in the process's token; without it Windows refuses them.
+void EnableShutdownPrivilege() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
+  UniqueHandle token(raw);
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool Win32SystemActions::FileExists(const std::string& path) { return win::FileExists(path); }
+
+std::string Win32SystemActions::ReadFile(const std::string& path) { return ReadWholeFile(path); }
+
+void Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
+  ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
+}
+
+SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& path,
+                                                            const std::string& params) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  // CreateProcessA may write into the command line, so it gets a copy.
+  std::string commandLine = params;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                      CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &info)) {
+    return {false, static_cast<std::int32_t>(GetLastError())};
+  }
+  UniqueHandle process(info.hProcess);
+  UniqueHandle thread(info.hThread);
+
+  // Poll, pump, then sleep until the program ends or a message arrives:
+  // the tool's messages are handled as they come, at no cost meanwhile.
+  Application& app = Application::Instance();
+  HANDLE handle = process.Get();
+  while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
+    app.ProcessMessages();
+    MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  return {true, 0};
+}
+
+void Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
+  EnableShutdownPrivilege();
+  ::ExitWindowsEx(flags, reserved);
+}
+
+void Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
+  EnableShutdownPrivilege();
+  ::SetSystemPowerState(suspend, force);
+}
+
+}  // namespace pns::win

@@ -1,0 +1,18 @@
+// The system operations of a run, passed to Win32 as they stand.
+#pragma once
+
+#include "runner/execute.h"
+
+namespace pns::win {
+
+class Win32SystemActions : public SystemActions {
+ public:
+  bool FileExists(const std::string& path) override;
+  std::string ReadFile(const std::string& path) override;
+  void WinExec(const std::string& commandLine, int showCommand) override;
+  StartResult StartAndWait(const std::string& path, const std::string& params) override;
+  void ExitWindowsEx(unsigned flags, unsigned reserved) override;
+  void SetSystemPowerState(bool suspend, bool force) override;
+};
+
+}  // namespace pns::win

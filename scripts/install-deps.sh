@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build and the tests need. Safe to run
+# again: apt-get skips what is already there, and the index is fetched only
+# when a package is missing.
+set -eu
+
+PACKAGES="cmake g++ make googletest clang libclang-rt-14-dev \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+  mingw-w64-x86-64-dev mingw-w64-i686-dev \
+  wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales xdotool"
+
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
