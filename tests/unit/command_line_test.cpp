@@ -8,6 +8,7 @@
 namespace pns {
 namespace {
 
+using namespace std::string_literals;
 using Args = std::vector<std::string>;
 
 struct SplitCase {
@@ -45,7 +46,7 @@ const SplitCase kSplitCases[] = {
     {"p \" \"", {" "}, " "},
     {"p a \"\" b", {"a", "b"}, "a b"},
     // The first NUL ends the line.
-    {std::string("p a\0b", 5), {"a"}, "a"},
+    {"p a\0b"s, {"a"}, "a"},
 };
 
 TEST(CommandLine, SplitsAndJoins) {

@@ -14,6 +14,8 @@
 namespace pns {
 namespace {
 
+using namespace std::string_literals;
+
 // The edit control as the document sees it.
 class FakeView : public DocumentView {
  public:
@@ -311,7 +313,7 @@ TEST_F(DocumentTest, OpenReadsNormalisedText) {
   view.text = "typed";
   view.modified = true;
   dialogs.answer = Answer::No;
-  files.files[kB] = std::string("Run a\nRunWait \"表\"\rWindowsReboot\r\n\0junk", 43);
+  files.files[kB] = "Run a\nRunWait \"表\"\rWindowsReboot\r\n\0junk"s;
   dialogs.openChoice = kB;
   document.Open();
   EXPECT_EQ(dialogs.openAsked, std::vector<std::string>{kScriptAsk});

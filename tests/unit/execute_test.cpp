@@ -13,6 +13,7 @@
 namespace pns {
 namespace {
 
+using namespace std::string_literals;
 using Calls = std::vector<std::string>;
 
 // Records every system operation as a line such as "WinExec(a.exe,1)".
@@ -82,7 +83,7 @@ const RunCase kRunCases[] = {
      {"WinExec(a.exe,1)"}},
     {"empty script", "", {}},
     {"comment-only script", "REM one\r\nrem two\r\n\r\n", {}},
-    {"nothing after the first NUL", std::string("Run a.exe\r\nRun b\0.exe\r\nRun c.exe", 32),
+    {"nothing after the first NUL", "Run a.exe\r\nRun b\0.exe\r\nRun c.exe"s,
      {"WinExec(a.exe,1)", "WinExec(b,1)"}},
 };
 
