@@ -53,9 +53,13 @@ bool Document::Save() {
 bool Document::SaveAs() {
   const auto path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, currentFileName_);
   if (!path) return false;
+  // Written first: a save that fails leaves the document under its old
+  // name instead of naming a file that was never written.
+  files_.Write(*path, view_.Text());
   currentFileName_ = *path;
   view_.SetCaption(CaptionFor(*path));
-  return Save();
+  view_.SetModified(false);
+  return true;
 }
 
 bool Document::CanClose() { return MayDiscard(); }

@@ -309,6 +309,18 @@ TEST_F(DocumentTest, FailedSaveKeepsModifiedFlag) {
   EXPECT_EQ(files.files[kA], "old");
 }
 
+TEST_F(DocumentTest, FailedSaveAsKeepsTheOldName) {
+  OpenA(true);
+  const std::string caption = view.caption;
+  dialogs.saveChoice = kB;
+  files.writeError = FormatMessage1(texts::kFileCreateError, kB);
+  EXPECT_THROW(document.SaveAs(), Exception);
+  EXPECT_EQ(document.CurrentFileName(), kA);
+  EXPECT_EQ(view.caption, caption);
+  EXPECT_TRUE(view.modified);
+  EXPECT_EQ(files.files.count(kB), 0u);
+}
+
 TEST_F(DocumentTest, OpenReadsNormalisedText) {
   view.text = "typed";
   view.modified = true;
