@@ -1,0 +1,64 @@
+// The file name in the caption, and the file dialogs' filter form.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/text_rules.h"
+#include "fuzz_check.h"
+#include "platform/texts.h"
+
+namespace {
+
+bool IsLead(char c) { return pns::IsLeadByte(static_cast<unsigned char>(c)); }
+
+// The name starts at a character boundary after the last single-byte
+// backslash or colon, and holds none itself.
+void CheckFileNamePart(std::string_view path) {
+  const std::string_view name = pns::FileNamePart(path);
+  FUZZ_CHECK(name.data() + name.size() == path.data() + path.size());
+  const size_t start = path.size() - name.size();
+  size_t i = 0;
+  size_t expectedStart = 0;
+  while (i < path.size()) {
+    if (IsLead(path[i]) && i + 1 < path.size()) {
+      i += 2;
+      continue;
+    }
+    if (path[i] == '\\' || path[i] == ':') expectedStart = i + 1;
+    ++i;
+  }
+  FUZZ_CHECK(start == expectedStart);
+  FUZZ_CHECK(pns::CaptionFor(path) == std::string(name) + pns::texts::kCaptionSuffix);
+}
+
+// Each single-byte bar becomes a NUL and two NULs end the list; reading the
+// NULs back as bars gives the filter.
+void CheckDialogFilter(std::string_view filter) {
+  const std::string pairs = pns::DialogFilter(filter);
+  if (filter.empty()) {
+    FUZZ_CHECK(pairs.empty());
+    return;
+  }
+  FUZZ_CHECK(pairs.size() == filter.size() + 2);
+  FUZZ_CHECK(pairs[pairs.size() - 1] == '\0' && pairs[pairs.size() - 2] == '\0');
+  for (size_t i = 0; i < filter.size(); ++i) {
+    if (IsLead(filter[i]) && i + 1 < filter.size()) {
+      FUZZ_CHECK(pairs[i] == filter[i] && pairs[i + 1] == filter[i + 1]);
+      ++i;
+    } else if (filter[i] == '|') {
+      FUZZ_CHECK(pairs[i] == '\0');
+    } else {
+      FUZZ_CHECK(pairs[i] == filter[i]);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckFileNamePart(input);
+  CheckDialogFilter(input.substr(0, input.find('\0')));
+  return 0;
+}

@@ -1,0 +1,101 @@
+// One script line: command word, lowering, the command it holds, its
+// argument, and the split of a "runwait" argument.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "runner/script_lang.h"
+
+namespace {
+
+// An independent spelling of the command table: case-blind on ASCII only.
+pns::Command ReferenceCommand(std::string_view word) {
+  static const struct {
+    std::string_view keyword;
+    pns::Command command;
+  } kTable[] = {
+      {"RUN", pns::Command::Run},
+      {"RUNWAIT", pns::Command::RunWait},
+      {"WINDOWSREBOOT", pns::Command::WindowsReboot},
+      {"WINDOWSSHUTDOWN", pns::Command::WindowsShutdown},
+      {"WINDOWSSUSPEND", pns::Command::WindowsSuspend},
+  };
+  for (const auto& k : kTable) {
+    if (word.size() != k.keyword.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < word.size() && same; ++i) {
+      const char upper = (word[i] >= 'a' && word[i] <= 'z') ? static_cast<char>(word[i] - 32) : word[i];
+      same = upper == k.keyword[i];
+    }
+    if (same) return k.command;
+  }
+  return pns::Command::None;
+}
+
+void CheckLowering(std::string_view word) {
+  const std::string lowered = pns::LowerAscii(word);
+  FUZZ_CHECK(lowered.size() == word.size());
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (c >= 'A' && c <= 'Z') {
+      FUZZ_CHECK(lowered[i] == c + ('a' - 'A'));
+    } else {
+      FUZZ_CHECK(lowered[i] == c);
+    }
+  }
+  FUZZ_CHECK(pns::LowerAscii(lowered) == lowered);
+}
+
+// Putting the removed quotes back where they stood gives the argument.
+void CheckRunWaitSplit(std::string_view argument) {
+  const pns::RunWaitTarget target = pns::SplitRunWait(argument);
+  FUZZ_CHECK(target.path.find('"') == std::string::npos);
+
+  const size_t open = argument.find('"');
+  if (open == std::string_view::npos) {
+    FUZZ_CHECK(target.path.empty() && target.params == argument);
+    return;
+  }
+  if (argument.find('"', open + 1) == std::string_view::npos) {
+    // No closing quote: no path, and the rest without its one quote.
+    std::string restored = target.params;
+    FUZZ_CHECK(target.path.empty() && restored.size() >= open);
+    restored.insert(open, 1, '"');
+    FUZZ_CHECK(restored == argument);
+    return;
+  }
+  FUZZ_CHECK(target.path.size() >= open);
+  std::string restored = target.path;
+  restored.insert(open, 1, '"');
+  restored += '"';
+  restored += target.params;
+  FUZZ_CHECK(restored == argument);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+
+  const std::string_view word = pns::CommandWord(line);
+  const std::string_view argument = pns::Argument(line);
+  FUZZ_CHECK(word.data() == line.data());
+  FUZZ_CHECK(word.find(' ') == std::string_view::npos);
+  if (word.size() == line.size()) {
+    FUZZ_CHECK(argument == line);
+  } else {
+    // The word, one space and the argument are the line.
+    FUZZ_CHECK(line[word.size()] == ' ');
+    FUZZ_CHECK(argument == line.substr(word.size() + 1));
+  }
+
+  CheckLowering(word);
+  CheckLowering(line);
+  FUZZ_CHECK(pns::ParseCommand(line) == ReferenceCommand(word));
+
+  CheckRunWaitSplit(argument);
+  CheckRunWaitSplit(line);
+  return 0;
+}
