@@ -1,0 +1,317 @@
+#include "driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+// Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
+std::string FromUnix(const char* unixPath) {
+  std::string path = std::string("Z:") + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+struct Search {
+  DWORD pid;
+  const char* className;
+  HWND except;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search.pid || !IsWindowVisible(window) || window == search.except) return TRUE;
+  if (search.className && ClassName(window) != search.className) return TRUE;
+  search.found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> FindWindows(DWORD pid, const char* className, HWND except) {
+  Search search{pid, className, except, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::string PnscriptExe() { return FromUnix(PNS_EXE_UNIX); }
+std::string ProbeExe() { return FromUnix(PNS_PROBE_UNIX); }
+
+TempDir::TempDir(const std::string& nameHint) {
+  static int counter = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  char name[64];
+  std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
+                ++counter);
+  path_ = std::string(temp) + name;
+  RemoveTree(path_);
+  if (!CreateDirectoryA(path_.c_str(), nullptr)) {
+    throw std::runtime_error("cannot create " + path_);
+  }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + path);
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != bytes.size()) throw std::runtime_error("short write to " + path);
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return names;
+}
+
+Pnscript::Pnscript(const std::string& tail, const std::string& probeLog) {
+  if (!probeLog.empty()) SetEnvironmentVariableA("PNS_PROBE_LOG", probeLog.c_str());
+  const std::string exe = PnscriptExe();
+  std::string commandLine = "\"" + exe + "\"" + tail;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    throw std::runtime_error("cannot start " + exe);
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  pid_ = info.dwProcessId;
+}
+
+Pnscript::~Pnscript() {
+  if (Running()) {
+    // Left open by a failed test: close politely first, then end it, and
+    // never let a prompt keep it alive.
+    for (HWND window : FindWindows(pid_, nullptr, nullptr)) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_, 300) == WAIT_TIMEOUT) {
+      TerminateProcess(process_, 1);
+      WaitForSingleObject(process_, 5000);
+    }
+  }
+  CloseHandle(process_);
+}
+
+bool Pnscript::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
+  if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return false;
+  if (exitCode) GetExitCodeProcess(process_, exitCode);
+  return true;
+}
+
+bool Pnscript::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+HWND Pnscript::WaitWindow(const char* className, DWORD timeoutMs, HWND except) {
+  HWND window = nullptr;
+  WaitFor(
+      [&] {
+        const auto found = FindWindows(pid_, className, except);
+        if (!found.empty()) window = found.front();
+        return window != nullptr;
+      },
+      timeoutMs);
+  return window;
+}
+
+std::vector<HWND> Pnscript::Windows() const { return FindWindows(pid_, nullptr, nullptr); }
+
+HWND Pnscript::Form(DWORD timeoutMs) { return WaitWindow("TFScrpt", timeoutMs); }
+
+HWND Pnscript::Editor(DWORD timeoutMs) {
+  HWND form = Form(timeoutMs);
+  return form ? FindWindowExA(form, nullptr, "Edit", nullptr) : nullptr;
+}
+
+std::string WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  std::string text(length + 1, '\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 5000, &got);
+  text.resize(got);
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string ItemText(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  return item ? WindowText(item) : std::string();
+}
+
+std::string EditText(HWND edit) { return WindowText(edit); }
+
+void SetEditText(HWND edit, const std::string& bytes) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()),
+                      SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+void Type(HWND edit, const std::string& bytes) {
+  DWORD_PTR result = 0;
+  for (unsigned char c : bytes) {
+    SendMessageTimeoutA(edit, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &result);
+  }
+}
+
+bool EditModified(HWND edit) {
+  DWORD_PTR modified = 0;
+  SendMessageTimeoutA(edit, EM_GETMODIFY, 0, 0, SMTO_ABORTIFHUNG, 5000, &modified);
+  return modified != 0;
+}
+
+void Select(HWND edit, int start, int end) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, EM_SETSEL, start, end, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+void PostCommand(HWND form, int id) { PostMessageA(form, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void PressButton(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void FillFileDialog(HWND dialog, const std::string& path) {
+  constexpr int kFileNameBox = 0x47C;
+  SetEditText(GetDlgItem(dialog, kFileNameBox), path);
+  // Posted, not a click on id 1: a toolbar child of the dialog has it too.
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+bool WaitGone(HWND window, DWORD timeoutMs) {
+  return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
+}
+
+namespace {
+
+// /proc files report no size; read until the end.
+bool ReadProcFile(const std::string& path, std::string* bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes->append(buffer, got);
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+int UnixPidWithArgument(const std::string& needle) {
+  for (const std::string& name : ListFolder("Z:\\proc")) {
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string arguments;
+    if (ReadProcFile("Z:\\proc\\" + name + "\\cmdline", &arguments) &&
+        arguments.find(needle) != std::string::npos) {
+      return std::atoi(name.c_str());
+    }
+  }
+  return 0;
+}
+
+double UnixCpuSeconds(int unixPid) {
+  std::string stat;
+  if (!ReadProcFile("Z:\\proc\\" + std::to_string(unixPid) + "\\stat", &stat)) return -1;
+  // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  unsigned long long utime = 0, stime = 0;
+  if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                  &utime, &stime) != 2) {
+    return -1;
+  }
+  constexpr double kTicksPerSecond = 100.0;  // USER_HZ on Linux
+  return static_cast<double>(utime + stime) / kTicksPerSecond;
+}
+
+std::vector<ProbeRun> ReadProbeLog(const std::string& path) {
+  std::vector<ProbeRun> runs;
+  if (!Exists(path)) return runs;
+  const std::string log = ReadBytes(path);
+  size_t pos = 0;
+  while (pos < log.size()) {
+    size_t end = log.find("]\r\n", pos);
+    if (end == std::string::npos) break;
+    const std::string line = log.substr(pos, end - pos);
+    pos = end + 3;
+    ProbeRun run;
+    const size_t open = line.find('[');
+    if (open == std::string::npos) continue;
+    std::sscanf(line.c_str(), "%lld %lld", &run.start, &run.end);
+    run.commandLine = line.substr(open + 1);
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+double TickSeconds(long long from, long long to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace e2e

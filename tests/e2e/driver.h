@@ -1,0 +1,121 @@
+// What the end-to-end tests use to run the real pnscript.exe and act on it
+// as a user would: start it, find its windows, read and type text, choose
+// menu items, fill in and answer its dialogs, and clean up after it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Where the programs under test are (Windows paths).
+std::string PnscriptExe();
+std::string ProbeExe();
+
+// A fresh folder of the test's own, removed with everything in it at the end.
+// Its name may hold a space, to prove that paths are quoted where they must.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& nameHint = "e2e");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+// Names of the files in a folder, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// One start of pnscript.exe. The destructor ends the process if the test
+// left it running, so that no test waits on another's leftovers.
+class Pnscript {
+ public:
+  // Starts pnscript.exe with the command line `"EXE"` followed by `tail`
+  // exactly as given (so a tail of " C:\x y\s.pns" is the unquoted form).
+  // The environment gets PNS_PROBE_LOG=probeLog when one is given.
+  explicit Pnscript(const std::string& tail, const std::string& probeLog = "");
+  ~Pnscript();
+  Pnscript(const Pnscript&) = delete;
+  Pnscript& operator=(const Pnscript&) = delete;
+
+  HANDLE Process() const { return process_; }
+  DWORD Pid() const { return pid_; }
+
+  // Waits for the process to end; true and its exit code if it did in time.
+  bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+  bool Running() const;
+
+  // A visible top-level window of this process with the given class
+  // ("TFScrpt", "#32770"), other than `except`; nullptr after the time-out.
+  HWND WaitWindow(const char* className, DWORD timeoutMs = 10000, HWND except = nullptr);
+  // Every visible top-level window of the process.
+  std::vector<HWND> Windows() const;
+  // The main form and its edit control, once shown.
+  HWND Form(DWORD timeoutMs = 10000);
+  HWND Editor(DWORD timeoutMs = 10000);
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+std::string ItemText(HWND dialog, int id);
+// The edit control's text, and setting it (leaves it unmodified).
+std::string EditText(HWND edit);
+void SetEditText(HWND edit, const std::string& bytes);
+// Types bytes as WM_CHAR, as the keyboard would; marks the text modified.
+void Type(HWND edit, const std::string& bytes);
+bool EditModified(HWND edit);
+void Select(HWND edit, int start, int end);
+
+// Chooses a menu item by its command id. Posted, since it may open a modal
+// dialog and the driver must not wait for that.
+void PostCommand(HWND form, int id);
+// Presses a dialog button by id, as a click would.
+void PressButton(HWND dialog, int id);
+// Types a path into a file dialog's name box and presses its OK button.
+void FillFileDialog(HWND dialog, const std::string& path);
+bool WaitGone(HWND window, DWORD timeoutMs = 10000);
+
+// One line of the probe's log.
+struct ProbeRun {
+  long long start = 0;
+  long long end = 0;
+  std::string commandLine;
+};
+std::vector<ProbeRun> ReadProbeLog(const std::string& path);
+// Seconds between two probe ticks.
+double TickSeconds(long long from, long long to);
+
+// Wine runs each Windows process as a Linux process; its processor time is
+// read from /proc, since GetProcessTimes of another process answers zero
+// under Wine. The pid of the one whose arguments hold `needle`, or 0.
+int UnixPidWithArgument(const std::string& needle);
+// utime + stime of a Linux process in seconds; a negative value once it has
+// gone.
+double UnixCpuSeconds(int unixPid);
+
+// Polls a condition every 10 ms until it holds or the time is up.
+template <typename F>
+bool WaitFor(F condition, DWORD timeoutMs) {
+  const ULONGLONG until = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= until) return false;
+    Sleep(10);
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,45 @@
+// Stands in for a program that a script starts. Appends one line to the log
+// named by the environment variable PNS_PROBE_LOG:
+//
+//   START END [COMMAND LINE]
+//
+// START and END are QueryPerformanceCounter ticks (one clock for every
+// process of the machine) taken first thing and last thing; the command line
+// is the raw one from GetCommandLineA, so a test sees exactly what the
+// runner passed. A word "--sleep=MS" on the command line makes it sleep
+// before it ends; nothing else on the command line is looked at.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main() {
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  const char* commandLine = GetCommandLineA();
+
+  if (const char* sleep = std::strstr(commandLine, "--sleep=")) {
+    Sleep(static_cast<DWORD>(std::strtoul(sleep + 8, nullptr, 10)));
+  }
+
+  char log[MAX_PATH * 4];
+  const DWORD n = GetEnvironmentVariableA("PNS_PROBE_LOG", log, sizeof log);
+  if (n == 0 || n >= sizeof log) return 3;
+
+  LARGE_INTEGER end;
+  QueryPerformanceCounter(&end);
+  char stamps[64];
+  std::snprintf(stamps, sizeof stamps, "%lld %lld [", start.QuadPart, end.QuadPart);
+  const std::string line = std::string(stamps) + commandLine + "]\r\n";
+
+  // Several probes may append in turn; one write per line keeps lines whole.
+  HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 4;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok ? 0 : 5;
+}

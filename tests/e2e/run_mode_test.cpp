@@ -1,0 +1,220 @@
+// pnscript.exe SCRIPT under Wine: the script's lines carried out in order by
+// the real exe, seen through the probe's log, the error box and exit codes.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 30000;
+
+// A window the user would see: the form or a box. The application's own
+// window has no size; it is only the task-bar button of a running script.
+bool AnyWindowOnScreen(const Pnscript& app) {
+  for (HWND window : app.Windows()) {
+    RECT rect;
+    if (GetWindowRect(window, &rect) && rect.right > rect.left && rect.bottom > rect.top) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class RunModeTest : public ::testing::Test {
+ protected:
+  TempDir dir{"run mode"};  // a space in the name on purpose
+  const std::string log = dir / "probe.log";
+  const std::string probe = ProbeExe();
+
+  std::string Script(const std::string& text, const std::string& name = "night.pns") {
+    WriteBytes(dir / name, text);
+    return dir / name;
+  }
+  std::string RunWait(const std::string& params) { return "RunWait \"" + probe + "\"" + params; }
+
+  // Runs a script to its end; the exit code.
+  DWORD RunToEnd(const std::string& tail) {
+    Pnscript app(tail, log);
+    DWORD code = 999;
+    EXPECT_TRUE(app.WaitExit(kRunTimeoutMs, &code)) << "the run did not end";
+    return code;
+  }
+};
+
+TEST_F(RunModeTest, RunWaitLinesRunInOrderEachAfterTheLastHasEnded) {
+  const std::string script = Script(RunWait(" first --sleep=400") + "\r\n" +
+                                    RunWait(" second --sleep=200") + "\r\n" +
+                                    RunWait(" -x 1"));
+  EXPECT_EQ(RunToEnd(" \"" + script + "\""), 0u);
+
+  const auto runs = ReadProbeLog(log);
+  ASSERT_EQ(runs.size(), 3u);
+  // The parameters alone: no program name in front.
+  EXPECT_EQ(runs[0].commandLine, " first --sleep=400");
+  EXPECT_EQ(runs[1].commandLine, " second --sleep=200");
+  EXPECT_EQ(runs[2].commandLine, " -x 1");
+  EXPECT_LE(runs[0].end, runs[1].start);
+  EXPECT_LE(runs[1].end, runs[2].start);
+  EXPECT_GE(TickSeconds(runs[0].start, runs[1].start), 0.4);
+}
+
+TEST_F(RunModeTest, RunPassesItsArgumentAsItStandsAndDoesNotWait) {
+  const std::string runArgument = "\"" + probe + "\" started-by-run  \"two words\"";
+  const std::string script = Script(RunWait(" before --sleep=100") + "\r\n" +
+                                    "Run " + runArgument + "\r\n" +
+                                    RunWait(" after --sleep=1500"));
+  EXPECT_EQ(RunToEnd(" " + script), 0u);
+
+  ASSERT_TRUE(WaitFor([&] { return ReadProbeLog(log).size() == 3; }, 10000));
+  const auto runs = ReadProbeLog(log);
+  const ProbeRun* byRun = nullptr;
+  const ProbeRun* after = nullptr;
+  for (const auto& run : runs) {
+    if (run.commandLine == runArgument) byRun = &run;
+    if (run.commandLine == " after --sleep=1500") after = &run;
+  }
+  ASSERT_NE(byRun, nullptr) << "Run's argument did not reach the program as it stands";
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(runs[0].commandLine, " before --sleep=100");
+  EXPECT_LE(runs[0].end, byRun->start);
+  // Run does not hold back the next line: its program ended long before
+  // the 1.5 s sleeper after it did.
+  EXPECT_LT(byRun->end, after->end);
+}
+
+TEST_F(RunModeTest, AScriptInAFolderWithASpaceRunsQuotedOrNot) {
+  const std::string script = Script(RunWait(" spaced"), "with space.pns");
+  ASSERT_NE(script.find(' '), std::string::npos);
+  EXPECT_EQ(RunToEnd(" \"" + script + "\""), 0u);
+  EXPECT_EQ(RunToEnd(" " + script), 0u);
+  const auto runs = ReadProbeLog(log);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].commandLine, " spaced");
+}
+
+TEST_F(RunModeTest, ScriptWithNothingToDoEndsWithCodeZeroAndNoWindow) {
+  const std::string script = Script("; a comment\r\n\r\nRunWaitX \"" + probe + "\"\r\nrun\r\n");
+  Pnscript app(" " + script, log);
+  DWORD code = 999;
+  bool windowSeen = false;
+  WaitFor([&] {
+    windowSeen = windowSeen || AnyWindowOnScreen(app);
+    return !app.Running();
+  }, kRunTimeoutMs);
+  ASSERT_TRUE(app.WaitExit(0, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(windowSeen);
+  EXPECT_TRUE(ReadProbeLog(log).empty());
+}
+
+struct NoScriptCase {
+  const char* name;
+  std::string (*tail)(const TempDir&);
+  friend void PrintTo(const NoScriptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoScriptTest : public ::testing::TestWithParam<NoScriptCase> {};
+
+TEST_P(NoScriptTest, EndsAtOnceWithCodeTwoAndLeavesNoWindow) {
+  TempDir dir("no script");
+  Pnscript app(GetParam().tail(dir));
+  bool windowSeen = false;
+  WaitFor([&] {
+    windowSeen = windowSeen || AnyWindowOnScreen(app);
+    return !app.Running();
+  }, kRunTimeoutMs);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(0, &code));
+  EXPECT_EQ(code, 2u);
+  EXPECT_FALSE(windowSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NoScriptTest,
+    ::testing::Values(
+        NoScriptCase{"missing_file", [](const TempDir& d) { return " \"" + (d / "none.pns") + "\""; }},
+        NoScriptCase{"missing_folder",
+                     [](const TempDir& d) { return " " + (d / "no folder") + "\\x.pns"; }},
+        NoScriptCase{"folder", [](const TempDir& d) { return " \"" + d.Path() + "\""; }},
+        NoScriptCase{"folder_with_slash", [](const TempDir& d) { return " \"" + d.Path() + "\\\""; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StartFailure {
+  const char* name;
+  const char* line;  // %s is the probe's folder
+  const char* message;  // nullptr: any code the system gives
+  friend void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class StartFailureTest : public RunModeTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, ShowsOneErrorBoxRunsNothingAfterAndOpensTheEditor) {
+  char line[1024];
+  std::snprintf(line, sizeof line, GetParam().line, dir.Path().c_str());
+  const std::string script = Script(std::string(line) + "\r\n" + RunWait(" never") + "\r\n");
+  Pnscript app(" \"" + script + "\"", log);
+
+  HWND box = app.WaitWindow("#32770");
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(WindowText(box), "ポロネクスクリプト");
+  const std::string text = ItemText(box, 0xFFFF);
+  if (GetParam().message) {
+    EXPECT_EQ(text, GetParam().message);
+  } else {
+    EXPECT_EQ(text.rfind("Exec Error ", 0), 0u) << text;
+    EXPECT_EQ(text.back(), '.') << text;
+  }
+  // Only the box: the editor waits until it is answered.
+  EXPECT_EQ(app.Form(0), nullptr);
+
+  PressButton(box, IDOK);
+  HWND form = app.Form();
+  ASSERT_NE(form, nullptr) << "the main window did not appear after OK";
+  EXPECT_TRUE(app.Running());
+  Sleep(200);
+  EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
+  EXPECT_TRUE(ReadProbeLog(log).empty()) << "a line after the failed one ran";
+
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(10000, &code));
+  EXPECT_EQ(code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StartFailureTest,
+    ::testing::Values(
+        StartFailure{"missing_program", "RunWait \"%s\\missing.exe\" -x", "Exec Error 2."},
+        StartFailure{"unquoted_path", "RunWait %s\\probe.exe", nullptr},
+        StartFailure{"empty_quotes", "RunWait \"\"", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunModeTest, WaitingForARunWaitProgramCostsAlmostNoProcessorTime) {
+  const std::string script = Script(RunWait(" --sleep=3000"));
+  // Quoted, so that the path is one argument of the Linux process too.
+  Pnscript app(" \"" + script + "\"", log);
+
+  int unixPid = 0;
+  ASSERT_TRUE(WaitFor([&] { return (unixPid = UnixPidWithArgument(script)) != 0; }, 5000));
+  // Measured inside the sleep, from a moment after the start until shortly
+  // before the end, while the process can still be read.
+  Sleep(500);
+  const double cpuFrom = UnixCpuSeconds(unixPid);
+  const ULONGLONG from = GetTickCount64();
+  Sleep(2000);
+  const double cpuTo = UnixCpuSeconds(unixPid);
+  const double wall = static_cast<double>(GetTickCount64() - from) / 1000.0;
+  ASSERT_GE(cpuFrom, 0);
+  ASSERT_GE(cpuTo, 0) << "the run ended before the probe's sleep did";
+
+  // A polling wait keeps a processor busy the whole time (about 100 %).
+  EXPECT_LT(cpuTo - cpuFrom, 0.2 * wall) << (cpuTo - cpuFrom) << " CPU s in " << wall << " s";
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(ReadProbeLog(log).size(), 1u);
+}
+
+}  // namespace
+}  // namespace e2e
