@@ -118,6 +118,7 @@ _pns_up_locked() {
     export DISPLAY
   fi
 
+  _pns_started_server=""
   if ! _pns_server_running; then
     # Persistent, so each test does not pay for a server start and no
     # short-lived server inherits a test's stderr.
@@ -127,6 +128,7 @@ _pns_up_locked() {
       sleep 0.02
       _pns_i=$((_pns_i + 1))
     done
+    _pns_started_server=1
   fi
 
   if [ ! -f "$(_pns_state_dir)/configured" ]; then
@@ -145,6 +147,14 @@ _pns_up_locked() {
       return 1
     }
     touch "$(_pns_state_dir)/configured"
+  fi
+
+  if [ -n "$_pns_started_server" ]; then
+    # A desktop that lives as long as the server. Otherwise the first
+    # window of a test starts one that holds the test's output pipe open
+    # and ends some 10 s after the last window, and every test that comes
+    # after it waits seconds for a new one.
+    setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
   fi
 }
 
