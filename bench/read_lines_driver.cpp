@@ -1,0 +1,48 @@
+// Runs a script through the portable run loop natively, with system
+// operations that read the file and carry out nothing, so that the reader's
+// own cost (instructions under callgrind, peak memory) can be seen apart
+// from Wine.
+//   read_lines_driver FILE   -> "commands peak_rss_kib file_bytes"
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "runner/execute.h"
+
+namespace {
+
+class ReadOnlyActions : public pns::SystemActions {
+ public:
+  size_t commands = 0;
+  size_t bytes = 0;
+
+  bool FileExists(const std::string& path) override { return std::ifstream(path).good(); }
+  std::string ReadFile(const std::string& path) override {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes = text.size();
+    return text;
+  }
+  void WinExec(const std::string&, int) override { ++commands; }
+  StartResult StartAndWait(const std::string&, const std::string&) override {
+    ++commands;
+    return {true, 0};
+  }
+  void ExitWindowsEx(unsigned, unsigned) override { ++commands; }
+  void SetSystemPowerState(bool, bool) override { ++commands; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  ReadOnlyActions actions;
+  if (pns::RunScript(argv[1], actions) != pns::RunOutcome::Completed) return 2;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu %ld %zu\n", actions.commands, usage.ru_maxrss, actions.bytes);
+  return 0;
+}

@@ -1,0 +1,37 @@
+#!/bin/bash
+# The benchmark: builds the tool and the benchmark's own programs, runs every
+# measurement under Wine in a prefix of its own, and prints one Markdown
+# table. About 6-8 minutes on 2 cores.
+#
+#   bench/run.sh            # all measurements
+#   PNS_BENCH_ONLY=wait,handover bench/run.sh   # a subset while working on one
+#   PNS_BENCH_PROFILE=1 bench/run.sh            # also callgrind of the reader
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT="$ROOT/build/bench"
+JOBS=$(nproc)
+
+"$ROOT/scripts/install-deps.sh"
+command -v python3 >/dev/null || {
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get install -y -q --no-install-recommends python3
+}
+
+# The tool as its users get it (the build scripts/run.sh makes), without the
+# tests, in a folder of the benchmark's own.
+cmake -S "$ROOT" -B "$OUT/win64" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DPNS_TESTS=OFF >/dev/null
+cmake --build "$OUT/win64" --target pnscript -j"$JOBS" >/dev/null
+cmake -S "$ROOT/bench" -B "$OUT/tools" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$OUT/tools" -j"$JOBS" >/dev/null
+cmake -S "$ROOT/bench" -B "$OUT/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$OUT/native" -j"$JOBS" >/dev/null
+
+export PNS_WINEPREFIX="$OUT/wineprefix"
+# shellcheck source=../scripts/wine-env.sh
+. "$ROOT/scripts/wine-env.sh"
+pns_wine_up
+trap pns_wine_down EXIT
+
+python3 "$ROOT/bench/bench.py" --root "$ROOT" --out "$OUT"
