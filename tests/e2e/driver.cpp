@@ -120,12 +120,16 @@ std::vector<std::string> ListFolder(const std::string& folder) {
   return names;
 }
 
-Pnscript::Pnscript(const std::string& tail, const std::string& probeLog) {
+Pnscript::Pnscript(const std::string& tail, const std::string& probeLog, int showCommand) {
   if (!probeLog.empty()) SetEnvironmentVariableA("PNS_PROBE_LOG", probeLog.c_str());
   const std::string exe = PnscriptExe();
   std::string commandLine = "\"" + exe + "\"" + tail;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
+  if (showCommand >= 0) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+  }
   PROCESS_INFORMATION info = {};
   if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &info)) {

@@ -43,7 +43,10 @@ class Pnscript {
   // Starts pnscript.exe with the command line `"EXE"` followed by `tail`
   // exactly as given (so a tail of " C:\x y\s.pns" is the unquoted form).
   // The environment gets PNS_PROBE_LOG=probeLog when one is given.
-  explicit Pnscript(const std::string& tail, const std::string& probeLog = "");
+  // showCommand: the show state passed in the start-up information, as a
+  // shortcut set to "minimised" or "maximised" passes it; -1 passes none.
+  explicit Pnscript(const std::string& tail, const std::string& probeLog = "",
+                    int showCommand = -1);
   ~Pnscript();
   Pnscript(const Pnscript&) = delete;
   Pnscript& operator=(const Pnscript&) = delete;

@@ -171,6 +171,13 @@ TEST_P(StartFailureTest, ShowsOneErrorBoxRunsNothingAfterAndOpensTheEditor) {
   PressButton(box, IDOK);
   HWND form = app.Form();
   ASSERT_NE(form, nullptr) << "the main window did not appear after OK";
+  // The run never finished, so the task-bar button keeps the run's title;
+  // the editor is empty and untouched.
+  const HWND appWindow = app.WaitWindow("PnsApplication");
+  ASSERT_NE(appWindow, nullptr);
+  EXPECT_EQ(WindowText(appWindow), "ポロネクスクリプト");
+  EXPECT_EQ(WindowText(form), "ポロネクスクリプト･エディター");
+  EXPECT_EQ(EditText(app.Editor()), "");
   EXPECT_TRUE(app.Running());
   Sleep(200);
   EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
