@@ -318,4 +318,46 @@ double TickSeconds(long long from, long long to) {
   return static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
 }
 
+namespace {
+
+constexpr int kFileNameBox = 0x47C;
+
+HWND WaitDialog(const Pnscript& app, bool fileDialog, DWORD timeoutMs) {
+  HWND dialog = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND window : app.Windows()) {
+          if (ClassName(window) == "#32770" &&
+              (GetDlgItem(window, kFileNameBox) != nullptr) == fileDialog) {
+            dialog = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return dialog;
+}
+
+}  // namespace
+
+HWND WaitFileDialog(const Pnscript& app, DWORD timeoutMs) { return WaitDialog(app, true, timeoutMs); }
+
+HWND WaitMessageBox(const Pnscript& app, DWORD timeoutMs) { return WaitDialog(app, false, timeoutMs); }
+
+std::string FileDialogName(HWND dialog) { return ItemText(dialog, kFileNameBox); }
+
+void Sync(HWND window) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+void Selection(HWND edit, DWORD* start, DWORD* end) {
+  // From the result: pointers of this process mean nothing to another.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  *start = LOWORD(result);
+  *end = HIWORD(result);
+}
+
 }  // namespace e2e

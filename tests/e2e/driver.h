@@ -121,4 +121,20 @@ bool WaitFor(F condition, DWORD timeoutMs) {
   }
 }
 
+// --- The editor's dialogs, and waiting for the editor to be idle ---
+
+// A visible file dialog (open or save) of the process: a #32770 with the
+// file name box; nullptr after the time-out.
+HWND WaitFileDialog(const Pnscript& app, DWORD timeoutMs = 10000);
+// A visible message box or prompt of the process: a #32770 that is no file
+// dialog; nullptr after the time-out.
+HWND WaitMessageBox(const Pnscript& app, DWORD timeoutMs = 10000);
+// The name a file dialog proposes in its file name box.
+std::string FileDialogName(HWND dialog);
+// Returns once the window's thread has handled everything sent before:
+// after a command's dialogs have gone, the command has finished.
+void Sync(HWND window);
+// The edit control's selection (texts under 64 KB).
+void Selection(HWND edit, DWORD* start, DWORD* end);
+
 }  // namespace e2e

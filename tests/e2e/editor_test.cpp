@@ -1,0 +1,381 @@
+// pnscript.exe without arguments under Wine: the editor window and its File
+// menu (New, Open, Save, Save As, Exit), the unsaved-changes prompt and
+// safe saving, driven as a user would through menus and dialogs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor_fixture.h"
+
+namespace e2e {
+namespace {
+
+using pns::kCmdExit1;
+using pns::kCmdNew1;
+using pns::kCmdOpen1;
+using pns::kCmdSave1;
+using pns::kCmdSaveAs1;
+
+class EditorTest : public EditorFixture {};
+
+TEST_F(EditorTest, AFreshWindowIsEmptyUnmodifiedCentredAndItsTextAreaFollowsItsSize) {
+  EXPECT_EQ(WindowText(form), kEditorTitle);
+  EXPECT_EQ(EditText(edit), "");
+  EXPECT_FALSE(EditModified(edit));
+
+  RECT window;
+  ASSERT_TRUE(GetWindowRect(form, &window));
+  EXPECT_EQ(window.right - window.left, 489);
+  EXPECT_EQ(window.bottom - window.top, 255);
+  EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - 489) / 2);
+  EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - 255) / 2);
+
+  auto editFillsClient = [&] {
+    RECT client, outer;
+    GetClientRect(form, &client);
+    GetWindowRect(edit, &outer);
+    return outer.right - outer.left == client.right && outer.bottom - outer.top == client.bottom;
+  };
+  EXPECT_TRUE(editFillsClient());
+  SetWindowPos(form, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitFor(editFillsClient, 5000));
+}
+
+// Save on a new document goes through Save As; afterwards Save writes
+// without asking.
+TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutADialog) {
+  Type(edit, "Run x");
+  ASSERT_TRUE(EditModified(edit));
+  PostCommand(form, kCmdSave1);
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(FileDialogName(dialog), "Untitled");
+  FillFileDialog(dialog, dir / "night");
+  Finish(dialog);
+
+  EXPECT_EQ(ReadBytes(dir / "night.pns"), "Run x");
+  EXPECT_EQ(WindowText(form), CaptionOf("night.pns"));
+  EXPECT_FALSE(EditModified(edit));
+
+  Type(edit, " more");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(dir / "night.pns"), "Run x more");
+  EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"night.pns"});
+}
+
+TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) {
+  WriteBytes(dir / "a.pns", "REM a");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(dir / "a.pns", "a.pns"));
+
+  PostCommand(form, kCmdSaveAs1);
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr);
+  FillFileDialog(dialog, dir / "b.pns");
+  Finish(dialog);
+  EXPECT_EQ(ReadBytes(dir / "b.pns"), "REM a");
+  EXPECT_EQ(WindowText(form), CaptionOf("b.pns"));
+
+  Type(edit, "x");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(dir / "b.pns"), "xREM a");
+  EXPECT_EQ(ReadBytes(dir / "a.pns"), "REM a");
+}
+
+// Files whose lines end otherwise are shown, and saved again, with CR LF;
+// a last line without a line end keeps having none.
+TEST_F(EditorTest, OpenShowsEveryLineEndAsCrLfAndSaveWritesThem) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string text;
+  } rows[] = {
+      {"lf.pns", "REM 夜の仕事\nRunWait \"C:\\x.exe\" -a\n", "REM 夜の仕事\r\nRunWait \"C:\\x.exe\" -a\r\n"},
+      {"cr.pns", "a\rb", "a\r\nb"},
+      {"mixed.pns", "a\r\nb\n\nc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteBytes(dir / row.name, row.file);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(dir / row.name, row.name));
+    EXPECT_EQ(EditText(edit), row.text);
+    EXPECT_FALSE(EditModified(edit));
+    DWORD start = 99, end = 99;
+    Selection(edit, &start, &end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+    EXPECT_EQ(ReadBytes(dir / row.name), row.text);
+  }
+}
+
+enum class Command { New, Open, Exit };
+
+struct PromptCase {
+  Command command;
+  int answer;  // IDYES, IDNO, IDCANCEL
+
+  std::string Name() const {
+    static const char* const kCommands[] = {"New", "Open", "Exit"};
+    return std::string(kCommands[static_cast<int>(command)]) +
+           (answer == IDYES ? "Yes" : answer == IDNO ? "No" : "Cancel");
+  }
+  friend void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.Name(); }
+};
+
+std::string CaseName(const ::testing::TestParamInfo<PromptCase>& info) { return info.param.Name(); }
+
+int CommandId(Command command) {
+  return command == Command::New ? kCmdNew1 : command == Command::Open ? kCmdOpen1 : kCmdExit1;
+}
+
+// New, Open and closing on a modified document that has a file: Yes saves
+// it and goes on, No goes on, Cancel leaves everything as it was.
+class PromptTest : public EditorFixture, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptTest, AsksAboutUnsavedChangesAndDoesWhatTheAnswerSays) {
+  const auto [command, answer] = GetParam();
+  const std::string a = dir / "a.pns";
+  const std::string b = dir / "b.pns";
+  WriteBytes(a, "REM a\r\n");
+  WriteBytes(b, "REM b\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
+  Type(edit, "typed ");
+  const std::string modifiedText = "typed REM a\r\n";
+
+  PostCommand(form, CommandId(command));
+  HWND prompt = Prompt(a);
+  ASSERT_NE(prompt, nullptr);
+  PressButton(prompt, answer);
+  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
+
+  if (answer == IDCANCEL) {
+    EXPECT_TRUE(NoDialog());
+    EXPECT_EQ(EditText(edit), modifiedText);
+    EXPECT_TRUE(EditModified(edit));
+    EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+    EXPECT_TRUE(app.Running());
+  } else if (command == Command::New) {
+    EXPECT_TRUE(NoDialog());
+    EXPECT_EQ(EditText(edit), "");
+    EXPECT_FALSE(EditModified(edit));
+    // The caption keeps naming the last file; the document is untitled.
+    EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+    PostCommand(form, kCmdSave1);
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FileDialogName(dialog), "Untitled");
+    PressButton(dialog, IDCANCEL);
+    Finish(dialog);
+  } else if (command == Command::Open) {
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr) << "no open dialog after the prompt";
+    FillFileDialog(dialog, b);
+    Finish(dialog);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("b.pns"); }, 10000));
+    EXPECT_EQ(EditText(edit), "REM b\r\n");
+    EXPECT_FALSE(EditModified(edit));
+  } else {
+    DWORD code = 999;
+    ASSERT_TRUE(app.WaitExit(10000, &code)) << "the tool did not end";
+    EXPECT_EQ(code, 0u);
+  }
+
+  EXPECT_EQ(ReadBytes(a), answer == IDYES ? modifiedText : "REM a\r\n");
+  EXPECT_EQ(ReadBytes(b), "REM b\r\n");
+  auto names = ListFolder(dir.Path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pns", "b.pns"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PromptTest,
+    ::testing::Values(PromptCase{Command::New, IDYES}, PromptCase{Command::New, IDNO},
+                      PromptCase{Command::New, IDCANCEL}, PromptCase{Command::Open, IDYES},
+                      PromptCase{Command::Open, IDNO}, PromptCase{Command::Open, IDCANCEL},
+                      PromptCase{Command::Exit, IDYES}, PromptCase{Command::Exit, IDNO},
+                      PromptCase{Command::Exit, IDCANCEL}),
+    CaseName);
+
+TEST_F(EditorTest, NewOnAnUnmodifiedDocumentEmptiesItWithoutAsking) {
+  SetEditText(edit, "REM not typed");
+  ASSERT_FALSE(EditModified(edit));
+  PostCommand(form, kCmdNew1);
+  EXPECT_TRUE(WaitFor([&] { return EditText(edit).empty(); }, 10000));
+  EXPECT_TRUE(NoDialog());
+}
+
+// Yes on an untitled document leads to Save As; cancelling it must not
+// lose the text: New, Open and the close are abandoned.
+struct AbandonCase {
+  const char* name;
+  int command;  // 0: the window's close box
+  friend void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AbandonTest : public EditorFixture, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AbandonTest, CancellingTheSaveDialogAfterYesKeepsEverything) {
+  Type(edit, "REM typed");
+  if (GetParam().command) {
+    PostCommand(form, GetParam().command);
+  } else {
+    PostMessageA(form, WM_CLOSE, 0, 0);
+  }
+  HWND prompt = Prompt("Untitled");
+  ASSERT_NE(prompt, nullptr);
+  PressButton(prompt, IDYES);
+  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr) << "Yes did not ask for a name";
+  EXPECT_EQ(FileDialogName(dialog), "Untitled");
+  PressButton(dialog, IDCANCEL);
+  ASSERT_NO_FATAL_FAILURE(Finish(dialog));
+
+  EXPECT_TRUE(NoDialog()) << "the command went on";
+  EXPECT_TRUE(app.Running());
+  EXPECT_EQ(EditText(edit), "REM typed");
+  EXPECT_TRUE(EditModified(edit));
+  EXPECT_EQ(WindowText(form), kEditorTitle);
+  EXPECT_TRUE(ListFolder(dir.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AbandonTest,
+                         ::testing::Values(AbandonCase{"New", kCmdNew1}, AbandonCase{"Open", kCmdOpen1},
+                                           AbandonCase{"Exit", kCmdExit1}, AbandonCase{"CloseBox", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, ClosingAnUntitledDocumentWithNoWritesNothingAndEnds) {
+  Type(edit, "REM typed");
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  HWND prompt = Prompt("Untitled");
+  ASSERT_NE(prompt, nullptr);
+  PressButton(prompt, IDNO);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(10000, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(ListFolder(dir.Path()).empty());
+}
+
+// A file that cannot be read: the error box, and the document stays what
+// it was, name included.
+struct UnreadableCase {
+  const char* name;
+  bool exists;  // and held open elsewhere without sharing
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnreadableTest : public EditorFixture, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableTest, OpenReportsItAndLeavesTheDocumentAsItWas) {
+  const std::string a = dir / "a.pns";
+  const std::string b = dir / "b.pns";
+  WriteBytes(a, "REM a\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (GetParam().exists) {
+    WriteBytes(b, "REM b\r\n");
+    held = CreateFileA(b.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
+
+  PostCommand(form, kCmdOpen1);
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr);
+  FillFileDialog(dialog, b);
+  Finish(dialog);
+  ErrorBox("ﾌｧｲﾙ " + b + " は開けません.");
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+  EXPECT_TRUE(NoDialog());
+  EXPECT_EQ(EditText(edit), "REM a\r\n");
+  EXPECT_FALSE(EditModified(edit));
+  EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+  // Still the document of a.pns: Save writes there, without a dialog.
+  Type(edit, "x");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(a), "xREM a\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
+                         ::testing::Values(UnreadableCase{"HeldOpen", true},
+                                           UnreadableCase{"Missing", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that cannot be written: the error box, the old content stays,
+// nothing is left behind, the text stays modified, and a close that asked
+// for the save is abandoned.
+struct UnwritableCase {
+  const char* name;
+  bool readOnly;  // else held open elsewhere without sharing
+  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnwritableTest : public EditorFixture, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableTest, SaveReportsItAndKeepsTheFileAndTheChanges) {
+  const std::string a = dir / "a.pns";
+  WriteBytes(a, "REM old\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
+  Type(edit, "new ");
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (GetParam().readOnly) {
+    ASSERT_TRUE(SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_READONLY));
+  } else {
+    held = CreateFileA(a.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
+  const std::string error = "ﾌｧｲﾙ " + a + " を作成できません.";
+
+  PostCommand(form, kCmdSave1);
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(error));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_TRUE(EditModified(edit));
+  EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+
+  PostCommand(form, kCmdExit1);
+  HWND prompt = Prompt(a);
+  ASSERT_NE(prompt, nullptr);
+  PressButton(prompt, IDYES);
+  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(error));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_TRUE(app.Running()) << "the close went on after a failed save";
+  EXPECT_EQ(EditText(edit), "new REM old\r\n");
+  EXPECT_TRUE(EditModified(edit));
+
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  EXPECT_EQ(ReadBytes(a), "REM old\r\n");
+  EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"a.pns"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnwritableTest,
+                         ::testing::Values(UnwritableCase{"ReadOnly", true},
+                                           UnwritableCase{"HeldOpen", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the editor writes is what the runner reads: a script typed here,
+// saved under a Japanese name with a space, runs its line.
+TEST_F(EditorTest, AScriptSavedInTheEditorRuns) {
+  const std::string log = dir / "probe.log";
+  const std::string text = "REM 夜の仕事\r\nRunWait \"" + ProbeExe() + "\" from editor";
+  SetEditText(edit, text);
+  ChooseFile(kCmdSave1, dir / "夜間 job");
+  const std::string script = dir / "夜間 job.pns";
+  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("夜間 job.pns"); }, 10000));
+  EXPECT_EQ(ReadBytes(script), text);
+  PostCommand(form, kCmdExit1);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(10000, &code)) << "Exit on a saved document must not ask";
+  EXPECT_EQ(code, 0u);
+
+  Pnscript run(" " + script, log);
+  ASSERT_TRUE(run.WaitExit(30000, &code));
+  EXPECT_EQ(code, 0u);
+  const auto runs = ReadProbeLog(log);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].commandLine, " from editor");
+}
+
+}  // namespace
+}  // namespace e2e
