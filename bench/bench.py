@@ -1,0 +1,497 @@
+#!/usr/bin/env python3
+"""Runs every measurement of the benchmark under Wine and prints one table.
+
+Called by bench/run.sh once the programs are built and the Wine prefix is up
+(WINEPREFIX, DISPLAY and the rest in the environment). Each figure is the
+median of several repetitions, with min and max; the tool and the
+alternatives take turns within each repetition, so that a load that comes and
+goes touches them alike.
+"""
+
+import argparse
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+PROBE_MARK = "pnsprobe"  # on every probe's command line, to find it in /proc
+
+# The alternatives, in the order of the table's columns.
+TOOL, FLOOR, CMD, POLL = "pnscript", "floor", "cmd", "poll"
+NAMES = {
+    TOOL: "pnscript",
+    FLOOR: "floor (block)",
+    CMD: "cmd /c start /wait",
+    POLL: "literal poll",
+}
+
+
+def winpath(path):
+    """The drive-Z path under which Wine shows a Linux path."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def median_min_max(values):
+    return statistics.median(values), min(values), max(values)
+
+
+# --- /proc ---------------------------------------------------------------
+
+def read(path, mode="r"):
+    try:
+        with open(path, mode) as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def prefix_pids(prefix):
+    """Linux pids of the processes that run in our Wine prefix."""
+    want = b"WINEPREFIX=" + os.fsencode(prefix)
+    pids = set()
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        env = read(f"/proc/{name}/environ", "rb")
+        if env and want in env.split(b"\0"):
+            pids.add(int(name))
+    return pids
+
+
+def cmdline(pid):
+    raw = read(f"/proc/{pid}/cmdline", "rb")
+    return raw.replace(b"\0", b" ").decode("latin-1") if raw else ""
+
+
+def cpu_ticks(pid):
+    """utime + stime of a process, in clock ticks; None once it is gone."""
+    stat = read(f"/proc/{pid}/stat")
+    if not stat:
+        return None
+    fields = stat[stat.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def server_pid(prefix):
+    for pid in prefix_pids(prefix):
+        if (read(f"/proc/{pid}/comm") or "").startswith("wineserver"):
+            return pid
+    # A server started elsewhere may lack the variable: its folder tells.
+    st = os.stat(prefix)
+    tail = "server-%x-%x" % (st.st_dev, st.st_ino)
+    for name in os.listdir("/proc"):
+        if name.isdigit() and (read(f"/proc/{name}/comm") or "").startswith("wineserver"):
+            try:
+                if os.readlink(f"/proc/{name}/cwd").endswith("/" + tail):
+                    return int(name)
+            except OSError:
+                pass
+    sys.exit("bench: no wineserver runs for " + prefix)
+
+
+def is_probe(pid):
+    # start.exe (cmd's start) carries the probe's command line in its own.
+    line = cmdline(pid).lower()
+    return PROBE_MARK in line and "start.exe" not in line
+
+
+# --- running programs -----------------------------------------------------
+
+class Run:
+    """One program under Wine: wall time, and the rusage of its own process
+    (the Linux process that `wine` becomes), peak memory among it."""
+
+    def __init__(self, argv, env=None):
+        self.argv = argv
+        self.start = time.perf_counter()
+        self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, env=env)
+        self.pid = self.proc.pid
+        self.wall = None
+        self.rusage = None
+        self.code = None
+
+    def wait(self, timeout=300):
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                self.proc.kill()
+                raise RuntimeError(f"timed out: {self.argv}")
+            time.sleep(0.0005)
+        self.wall = time.perf_counter() - self.start
+        self.rusage = usage
+        self.code = os.waitstatus_to_exitcode(status)
+        self.proc.returncode = self.code  # so Popen does not reap it again
+        if self.code != 0:
+            raise RuntimeError(f"exit code {self.code}: {' '.join(self.argv)}")
+        return self
+
+
+class Bench:
+    def __init__(self, args):
+        self.root = args.root
+        self.out = args.out
+        self.reps = args.reps
+        self.prefix = os.environ["WINEPREFIX"]
+        self.work = os.path.join(self.out, "work")
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.tool = os.path.join(self.out, "win64", "pnscript.exe")
+        tools = os.path.join(self.out, "tools")
+        self.probe = os.path.join(tools, "probe.exe")
+        self.floor = os.path.join(tools, "floor.exe")
+        self.poll = os.path.join(tools, "poll.exe")
+        self.editdrive = os.path.join(tools, "editdrive.exe")
+        self.log = os.path.join(self.work, "probe.log")
+        self.env = dict(os.environ, PNS_PROBE_LOG=winpath(self.log))
+        self.server = server_pid(self.prefix)
+        self.qpf = int(subprocess.run(["wine", os.path.join(tools, "qpf.exe")], check=True,
+                                      capture_output=True, text=True).stdout.split()[0])
+        self.rows = []    # (label, unit, {alt: (median, min, max)}, goal text)
+        self.checks = []  # (goal, figures, met)
+
+    # The same sequence for every alternative: a script for the tool (which
+    # the floor and the poll read too) and a batch file for cmd.
+    def scripts(self, name, sleeps):
+        probe = winpath(self.probe)
+        pns = os.path.join(self.work, name + ".pns")
+        bat = os.path.join(self.work, name + ".bat")
+        with open(pns, "w", newline="") as f:
+            for ms in sleeps:
+                extra = f" --sleep={ms}" if ms else ""
+                f.write(f'RunWait "{probe}" {PROBE_MARK}{extra}\r\n')
+        with open(bat, "w", newline="") as f:
+            f.write("@echo off\r\n")
+            for ms in sleeps:
+                extra = f" --sleep={ms}" if ms else ""
+                f.write(f'start /wait "" "{probe}" {PROBE_MARK}{extra}\r\n')
+        return pns, bat
+
+    def argv(self, alt, pns, bat):
+        return {
+            TOOL: ["wine", self.tool, winpath(pns)],
+            FLOOR: ["wine", self.floor, winpath(pns)],
+            POLL: ["wine", self.poll, winpath(pns)],
+            CMD: ["wine", "cmd", "/c", winpath(bat)],
+        }[alt]
+
+    def ensure_desktop(self):
+        """A desktop process, as Windows always has one. Without it the first
+        window of each run starts one and waits for it (seconds here)."""
+        for pid in prefix_pids(self.prefix):
+            if "explorer.exe /desktop" in cmdline(pid):
+                return
+        subprocess.Popen(["setsid", "wine", "explorer.exe", "/desktop"], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        for _ in range(200):
+            time.sleep(0.05)
+            if any("explorer.exe /desktop" in cmdline(p) for p in prefix_pids(self.prefix)):
+                time.sleep(0.5)
+                return
+        sys.exit("bench: the Wine desktop does not start")
+
+    def rounds(self, alts, fn):
+        """fn(alt) for each repetition and alternative, the order turned each
+        round; returns {alt: [results]}."""
+        results = {a: [] for a in alts}
+        for rep in range(self.reps):
+            self.ensure_desktop()
+            order = alts[rep % len(alts):] + alts[:rep % len(alts)]
+            for alt in order:
+                results[alt].append(fn(alt))
+        return results
+
+    def probe_log(self):
+        entries = []
+        with open(self.log) as f:
+            for line in f:
+                start, end = line.split()[:2]
+                entries.append((int(start), int(end)))
+        return entries
+
+    def ms(self, ticks):
+        return 1000.0 * ticks / self.qpf
+
+    def add(self, label, unit, results, goal=""):
+        self.rows.append((label, unit, {a: median_min_max(v) for a, v in results.items()}, goal))
+        return {a: statistics.median(v) for a, v in results.items()}
+
+    def check(self, goal, figures, met):
+        self.checks.append((goal, figures, met))
+
+    # --- 1. cost of waiting ------------------------------------------------
+
+    def measure_wait(self):
+        pns, bat = self.scripts("wait", [5000])
+        alts = [TOOL, FLOOR, CMD, POLL]
+        server = {a: [] for a in alts}
+
+        def one(alt):
+            before = prefix_pids(self.prefix)
+            run = Run(self.argv(alt, pns, bat), self.env)
+            probe = None
+            while probe is None:
+                for pid in prefix_pids(self.prefix) - before:
+                    if is_probe(pid):
+                        probe = pid
+                if time.perf_counter() - run.start > 30:
+                    raise RuntimeError("the probe never started")
+                time.sleep(0.002)
+            seen = time.perf_counter()
+
+            def sample():
+                waiters = prefix_pids(self.prefix) - before - {probe}
+                ticks = {p: cpu_ticks(p) for p in waiters}
+                return time.perf_counter(), {p: t for p, t in ticks.items() if t is not None}, \
+                    cpu_ticks(self.server)
+
+            # The window lies well inside the probe's 5 s sleep: the start
+            # and the hand-over afterwards are other rows.
+            time.sleep(max(0.0, seen + 0.3 - time.perf_counter()))
+            t1, w1, s1 = sample()
+            time.sleep(max(0.0, seen + 4.6 - time.perf_counter()))
+            t2, w2, s2 = sample()
+            if cpu_ticks(probe) is None:
+                raise RuntimeError("the probe ended before the window did")
+            run.wait()
+            waiter = sum(t - w1.get(p, 0) for p, t in w2.items())
+            wall = t2 - t1
+            server[alt].append(100.0 * (s2 - s1) / CLK_TCK / wall)
+            return 100.0 * (waiter + s2 - s1) / CLK_TCK / wall
+
+        res = self.rounds(alts, one)
+        m = self.add("CPU while a RunWait program sleeps 5 s: waiter + wineserver", "% of wall", res,
+                     "< 1 %, <= cmd")
+        self.add("... of which the wineserver", "% of wall", server)
+        # Ticks are 1/CLK_TCK s: "no more than cmd" within one tick over the window.
+        tick_pct = 100.0 / CLK_TCK / 4.3
+        self.check("waiting costs under 1 % of the wall time", f"{m[TOOL]:.2f} %", m[TOOL] < 1.0)
+        self.check("waiting costs no more than cmd /c start /wait",
+                   f"{m[TOOL]:.2f} % vs {m[CMD]:.2f} %", m[TOOL] <= m[CMD] + tick_pct)
+
+    # --- 2. hand-over --------------------------------------------------------
+
+    def measure_handover(self):
+        pns, bat = self.scripts("handover", [0] * 101)
+        alts = [TOOL, FLOOR, CMD, POLL]
+
+        def one(alt):
+            open(self.log, "w").close()
+            Run(self.argv(alt, pns, bat), self.env).wait()
+            entries = self.probe_log()
+            if len(entries) != 101:
+                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 101")
+            gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries, entries[1:])]
+            return statistics.median(gaps)
+
+        res = self.rounds(alts, one)
+        m = self.add("Hand-over: end of one RunWait program to start of the next (median of 100)",
+                     "ms", res, "<= 1.2x floor, < cmd")
+        self.check("hand-over within 1.2x of the floor",
+                   f"{m[TOOL]:.1f} ms vs {m[FLOOR]:.1f} ms = {m[TOOL] / m[FLOOR]:.2f}x",
+                   m[TOOL] <= 1.2 * m[FLOOR])
+        self.check("hand-over below cmd's", f"{m[TOOL]:.1f} ms vs {m[CMD]:.1f} ms", m[TOOL] < m[CMD])
+
+    # --- 3. a long script of short programs ----------------------------------
+
+    def measure_long(self):
+        pns, bat = self.scripts("long", [0] * 200)
+        alts = [TOOL, FLOOR, CMD, POLL]
+        res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall)
+        m = self.add("200 RunWait lines of a probe that exits at once: launch to exit", "s", res,
+                     "<= 1.1x floor, < cmd")
+        self.check("200 short programs within 1.1x of the floor",
+                   f"{m[TOOL]:.2f} s vs {m[FLOOR]:.2f} s = {m[TOOL] / m[FLOOR]:.2f}x",
+                   m[TOOL] <= 1.1 * m[FLOOR])
+        self.check("200 short programs faster than cmd", f"{m[TOOL]:.2f} s vs {m[CMD]:.2f} s",
+                   m[TOOL] < m[CMD])
+
+    # --- 4. start-up -----------------------------------------------------------
+
+    def measure_startup(self):
+        pns, bat = self.scripts("empty", [])
+        alts = [TOOL, FLOOR, CMD]
+        saved, self.reps = self.reps, max(self.reps, 3) * 3
+        try:
+            res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall)
+        finally:
+            self.reps = saved
+        m = self.add("Start-up: an empty script (cmd: an empty batch file), launch to exit", "s", res,
+                     "<= cmd")
+        self.startup = m[TOOL]
+        self.check("start-up no slower than cmd /c", f"{m[TOOL]:.3f} s vs {m[CMD]:.3f} s",
+                   m[TOOL] <= m[CMD])
+
+    # --- 5. scale of the reader ------------------------------------------------
+
+    def measure_reader(self):
+        def comments(name, count):
+            path = os.path.join(self.work, name + ".pns")
+            with open(path, "w", newline="") as f:
+                f.writelines(f"REM nightly backup, comment line {i:07d}\r\n" for i in range(count))
+            return path
+
+        files = {
+            "empty": comments("r0", 0),
+            "100k": comments("r100k", 100_000),
+            "1M": comments("r1M", 1_000_000),
+        }
+        line = os.path.join(self.work, "r1MBline.pns")
+        with open(line, "w", newline="") as f:
+            f.write("REM " + "x" * (1 << 20))
+        files["1MB line"] = line
+        names = list(files)
+        walls = {n: [] for n in names}
+        peaks = {n: [] for n in names}
+        for rep in range(self.reps):
+            self.ensure_desktop()
+            for n in names[rep % len(names):] + names[:rep % len(names)]:
+                run = Run(["wine", self.tool, winpath(files[n])], self.env).wait()
+                walls[n].append(run.wall)
+                peaks[n].append(run.rusage.ru_maxrss / 1024.0)  # KiB -> MiB
+
+        wall = {n: statistics.median(v) for n, v in walls.items()}
+        peak = {n: statistics.median(v) for n, v in peaks.items()}
+        size = {n: os.path.getsize(p) / 1048576.0 for n, p in files.items()}
+        for n in names[1:]:
+            self.rows.append((f"Reader: {n} ({size[n]:.1f} MiB), launch to exit", "s",
+                              {TOOL: median_min_max(walls[n])}, ""))
+        for n in names[1:]:
+            above = [p - peak["empty"] for p in peaks[n]]
+            self.rows.append((f"Reader: {n}, peak memory above the empty script "
+                              f"({peak['empty']:.1f} MiB)", "MiB",
+                              {TOOL: median_min_max(above)}, "< 3x file"))
+        grow_small = wall["100k"] - wall["empty"]
+        grow_big = wall["1M"] - wall["empty"]
+        self.check("10x the lines take at most 12x as long (time above the empty script)",
+                   f"{grow_big:.3f} s / {grow_small:.3f} s = {grow_big / grow_small:.1f}x; "
+                   f"launch to exit {wall['1M']:.2f} s / {wall['100k']:.2f} s = "
+                   f"{wall['1M'] / wall['100k']:.1f}x",
+                   grow_big <= 12 * grow_small)
+        self.check("1,000,000 lines in under 1 s (launch to exit)", f"{wall['1M']:.2f} s",
+                   wall["1M"] < 1.0)
+        for n in names[1:]:
+            ratio = (peak[n] - peak["empty"]) / size[n]
+            self.check(f"peak memory of {n} under 3x the file above idle",
+                       f"{peak[n] - peak['empty']:.1f} MiB for {size[n]:.1f} MiB = {ratio:.2f}x",
+                       ratio < 3.0)
+
+    # --- 6. the editor ---------------------------------------------------------
+
+    def measure_editor(self):
+        text = "".join(f"RunWait \"C:\\Tools\\backup.exe\" /all /line={i:07d}\r\n"
+                       for i in range(25_000))
+        text += "REM " + "x" * max(0, (1 << 20) - len(text) - 4)
+        source = text.encode("ascii")
+        opens, saves = [], []
+        for rep in range(self.reps):
+            self.ensure_desktop()
+            path = os.path.join(self.work, f"edit{rep}.pns")
+            with open(path, "wb") as f:
+                f.write(source)
+            out = subprocess.run(["wine", self.editdrive, self.tool, winpath(path), str(len(source))],
+                                 env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                 text=True, timeout=120)
+            if out.returncode != 0:
+                raise RuntimeError("editdrive: " + out.stderr.strip())
+            _, open_ms, save_ms = (float(x) for x in out.stdout.split())
+            with open(path, "rb") as f:
+                if f.read() != source:
+                    raise RuntimeError("the saved script differs from the opened one")
+            opens.append(open_ms / 1000.0)
+            saves.append(save_ms / 1000.0)
+        m_open = self.add("Editor: Open of a 1 MiB script, OK to the text in the editor", "s",
+                          {TOOL: opens}, "< 0.5 s")[TOOL]
+        m_save = self.add("Editor: Save of it, command to the file written", "s",
+                          {TOOL: saves}, "< 0.5 s")[TOOL]
+        self.check("Open of 1 MiB under 0.5 s", f"{m_open:.3f} s", m_open < 0.5)
+        self.check("Save of 1 MiB under 0.5 s", f"{m_save:.3f} s", m_save < 0.5)
+
+    # --- output ------------------------------------------------------------------
+
+    def table(self):
+        alts = [TOOL, FLOOR, CMD, POLL]
+        lines = ["| Measurement | Unit | " + " | ".join(NAMES[a] for a in alts) + " | Goal |",
+                 "|---|---|" + "---:|" * len(alts) + "---|"]
+        for label, unit, figures, goal in self.rows:
+            cells = []
+            for a in alts:
+                if a not in figures:
+                    cells.append("")
+                    continue
+                med, lo, hi = figures[a]
+                digits = 3 if max(abs(med), abs(hi)) < 10 else 1
+                cells.append(f"{med:.{digits}f} ({lo:.{digits}f}–{hi:.{digits}f})")
+            lines.append(f"| {label} | {unit} | " + " | ".join(cells) + f" | {goal} |")
+        lines.append("")
+        lines.append("| Goal | Figures | Met |")
+        lines.append("|---|---|---|")
+        for goal, figures, met in self.checks:
+            lines.append(f"| {goal} | {figures} | {'yes' if met else '**no**'} |")
+        return "\n".join(lines)
+
+
+def machine():
+    model = ""
+    for line in (read("/proc/cpuinfo") or "").splitlines():
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    distro = ""
+    for line in (read("/etc/os-release") or "").splitlines():
+        if line.startswith("PRETTY_NAME="):
+            distro = line.split("=", 1)[1].strip('"')
+    return f"{os.cpu_count()} cores ({model}), {distro}, Linux {platform.release()}, {wine}"
+
+
+def load():
+    return " ".join((read("/proc/loadavg") or "").split()[:3])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--reps", type=int, default=int(os.environ.get("PNS_BENCH_REPS", "5")))
+    parser.add_argument("--only", default=os.environ.get("PNS_BENCH_ONLY", ""))
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    steps = {
+        "startup": bench.measure_startup,
+        "wait": bench.measure_wait,
+        "handover": bench.measure_handover,
+        "long": bench.measure_long,
+        "reader": bench.measure_reader,
+        "editor": bench.measure_editor,
+    }
+    only = [s for s in args.only.split(",") if s]
+    for s in only:
+        if s not in steps:
+            sys.exit(f"bench: unknown measurement {s}; known: {', '.join(steps)}")
+    began = time.monotonic()
+    load_before = load()
+    for name, step in steps.items():
+        if only and name not in only:
+            continue
+        t = time.monotonic()
+        step()
+        print(f"bench: {name} done in {time.monotonic() - t:.0f} s (load {load()})", file=sys.stderr)
+    print(f"Machine: {machine()}.")
+    print(f"Load average (1, 5, 15 min) before: {load_before}; after: {load()}. "
+          f"{args.reps} repetitions, {time.monotonic() - began:.0f} s in all. "
+          f"Each cell: median (min–max).")
+    print()
+    print(bench.table())
+
+
+if __name__ == "__main__":
+    main()
