@@ -197,11 +197,11 @@ class Bench:
                 return
         sys.exit("bench: the Wine desktop does not start")
 
-    def rounds(self, alts, fn):
+    def rounds(self, alts, fn, reps=None):
         """fn(alt) for each repetition and alternative, the order turned each
         round; returns {alt: [results]}."""
         results = {a: [] for a in alts}
-        for rep in range(self.reps):
+        for rep in range(reps or self.reps):
             self.ensure_desktop()
             order = alts[rep % len(alts):] + alts[:rep % len(alts)]
             for alt in order:
@@ -276,35 +276,34 @@ class Bench:
         self.check("waiting costs no more than cmd /c start /wait",
                    f"{m[TOOL]:.2f} % vs {m[CMD]:.2f} %", m[TOOL] <= m[CMD] + tick_pct)
 
-    # --- 2. hand-over --------------------------------------------------------
+    # --- 2 and 3. hand-over, and a long script of short programs --------------
 
-    def measure_handover(self):
-        pns, bat = self.scripts("handover", [0] * 101)
+    def measure_long(self):
+        """200 RunWait lines of a probe that exits at once. The total is the
+        launch-to-exit time; the hand-over is read off the same runs from the
+        probe's log, over the first 100 hand-overs, so one set of runs serves
+        both rows."""
+        pns, bat = self.scripts("long", [0] * 200)
         alts = [TOOL, FLOOR, CMD, POLL]
+        handover = {a: [] for a in alts}
 
         def one(alt):
             open(self.log, "w").close()
-            Run(self.argv(alt, pns, bat), self.env).wait()
+            run = Run(self.argv(alt, pns, bat), self.env).wait()
             entries = self.probe_log()
-            if len(entries) != 101:
-                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 101")
-            gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries, entries[1:])]
-            return statistics.median(gaps)
+            if len(entries) != 200:
+                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200")
+            gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries[:101], entries[1:101])]
+            handover[alt].append(statistics.median(gaps))
+            return run.wall
 
         res = self.rounds(alts, one)
         m = self.add("Hand-over: end of one RunWait program to start of the next (median of 100)",
-                     "ms", res, "<= 1.2x floor, < cmd")
+                     "ms", handover, "<= 1.2x floor, < cmd")
         self.check("hand-over within 1.2x of the floor",
                    f"{m[TOOL]:.1f} ms vs {m[FLOOR]:.1f} ms = {m[TOOL] / m[FLOOR]:.2f}x",
                    m[TOOL] <= 1.2 * m[FLOOR])
         self.check("hand-over below cmd's", f"{m[TOOL]:.1f} ms vs {m[CMD]:.1f} ms", m[TOOL] < m[CMD])
-
-    # --- 3. a long script of short programs ----------------------------------
-
-    def measure_long(self):
-        pns, bat = self.scripts("long", [0] * 200)
-        alts = [TOOL, FLOOR, CMD, POLL]
-        res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall)
         m = self.add("200 RunWait lines of a probe that exits at once: launch to exit", "s", res,
                      "<= 1.1x floor, < cmd")
         self.check("200 short programs within 1.1x of the floor",
@@ -318,11 +317,9 @@ class Bench:
     def measure_startup(self):
         pns, bat = self.scripts("empty", [])
         alts = [TOOL, FLOOR, CMD]
-        saved, self.reps = self.reps, max(self.reps, 3) * 3
-        try:
-            res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall)
-        finally:
-            self.reps = saved
+        # Short runs: many more repetitions, for a steadier median.
+        res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall,
+                          reps=5 * self.reps)
         m = self.add("Start-up: an empty script (cmd: an empty batch file), launch to exit", "s", res,
                      "<= cmd")
         self.startup = m[TOOL]
@@ -350,7 +347,7 @@ class Bench:
         names = list(files)
         walls = {n: [] for n in names}
         peaks = {n: [] for n in names}
-        for rep in range(self.reps):
+        for rep in range(2 * self.reps):
             self.ensure_desktop()
             for n in names[rep % len(names):] + names[:rep % len(names)]:
                 run = Run(["wine", self.tool, winpath(files[n])], self.env).wait()
@@ -460,7 +457,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--reps", type=int, default=int(os.environ.get("PNS_BENCH_REPS", "5")))
+    parser.add_argument("--reps", type=int, default=int(os.environ.get("PNS_BENCH_REPS", "3")))
     parser.add_argument("--only", default=os.environ.get("PNS_BENCH_ONLY", ""))
     args = parser.parse_args()
 
@@ -468,7 +465,6 @@ def main():
     steps = {
         "startup": bench.measure_startup,
         "wait": bench.measure_wait,
-        "handover": bench.measure_handover,
         "long": bench.measure_long,
         "reader": bench.measure_reader,
         "editor": bench.measure_editor,

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runner/execute.h"
@@ -21,8 +20,13 @@ class ReadOnlyActions : public pns::SystemActions {
 
   bool FileExists(const std::string& path) override { return std::ifstream(path).good(); }
   std::string ReadFile(const std::string& path) override {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Sized first and read in one go, as the Win32 reader does, so the
+    // profile shows the script reader and not the stream's growth.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     bytes = text.size();
     return text;
   }

@@ -12,8 +12,10 @@ std::string ExecErrorMessage(std::int32_t code) {
 RunOutcome RunScript(const std::string& path, SystemActions& system) {
   if (!system.FileExists(path)) return RunOutcome::NoScript;
 
-  const std::vector<std::string> lines = ReadLines(system.ReadFile(path));
-  for (const std::string& line : lines) {
+  // The lines are views into the file's bytes, which live until the end.
+  const std::string text = system.ReadFile(path);
+  const std::vector<std::string_view> lines = ReadLineViews(text);
+  for (const std::string_view line : lines) {
     switch (ParseCommand(line)) {
       case Command::Run:
         system.WinExec(std::string(Argument(line)), kShowNormal);

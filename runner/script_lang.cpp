@@ -3,10 +3,15 @@
 namespace pns {
 
 std::vector<std::string> ReadLines(std::string_view text) {
+  const std::vector<std::string_view> views = ReadLineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> ReadLineViews(std::string_view text) {
   const auto nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
 
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t start = pos;

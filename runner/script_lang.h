@@ -13,6 +13,10 @@ enum class Command { None, Run, RunWait, WindowsReboot, WindowsShutdown, Windows
 // Lines end at CR LF, lone CR or lone LF; the first NUL ends the text.
 std::vector<std::string> ReadLines(std::string_view text);
 
+// The same lines as views into text, which must outlive them: a run of a
+// large script then holds the file once, not a copy of every line.
+std::vector<std::string_view> ReadLineViews(std::string_view text);
+
 // The bytes before the line's first space (the whole line without one).
 std::string_view CommandWord(std::string_view line);
 
