@@ -136,5 +136,11 @@ std::string FileDialogName(HWND dialog);
 void Sync(HWND window);
 // The edit control's selection (texts under 64 KB).
 void Selection(HWND edit, DWORD* start, DWORD* end);
+// The window that has the keyboard focus in window's thread, or nullptr.
+HWND FocusOf(HWND window);
+// A key pressed and released where window's thread has its focus, as the
+// keyboard would deliver it; its character comes from the thread's own
+// TranslateMessage. Posted, so it may open or close a modal dialog.
+void PressKey(HWND window, UINT virtualKey);
 
 }  // namespace e2e

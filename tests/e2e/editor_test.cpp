@@ -197,6 +197,53 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{Command::Exit, IDCANCEL}),
     CaseName);
 
+// The prompt answered by keyboard: Yes is the default button and has the
+// focus, Y and N press their buttons, Escape and the close box cancel.
+struct KeyCase {
+  const char* name;
+  UINT key;  // 0: the box's close button
+  int answer;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromptKeyTest : public EditorFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PromptKeyTest, AnswersAsTheButtonItStandsFor) {
+  const KeyCase& key = GetParam();
+  const std::string a = dir / "a.pns";
+  WriteBytes(a, "REM a\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
+  Type(edit, "typed ");
+  // Away from the centre, to tell a box centred on it from one centred on
+  // the screen.
+  SetWindowPos(form, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PostCommand(form, kCmdNew1);
+  HWND prompt = Prompt(a);
+  ASSERT_NE(prompt, nullptr);
+  RECT box;
+  GetWindowRect(prompt, &box);
+  EXPECT_NEAR((box.left + box.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((box.top + box.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == GetDlgItem(prompt, IDYES); }, 5000))
+      << "Yes does not have the focus";
+
+  if (key.key) {
+    PressKey(prompt, key.key);
+  } else {
+    PostMessageA(prompt, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_EQ(EditText(edit), key.answer == IDCANCEL ? "typed REM a\r\n" : "");
+  EXPECT_EQ(ReadBytes(a), key.answer == IDYES ? "typed REM a\r\n" : "REM a\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PromptKeyTest,
+                         ::testing::Values(KeyCase{"Enter", VK_RETURN, IDYES}, KeyCase{"Y", 'Y', IDYES},
+                                           KeyCase{"N", 'N', IDNO}, KeyCase{"Escape", VK_ESCAPE, IDCANCEL},
+                                           KeyCase{"CloseBox", 0, IDCANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditorTest, NewOnAnUnmodifiedDocumentEmptiesItWithoutAsking) {
   SetEditText(edit, "REM not typed");
   ASSERT_FALSE(EditModified(edit));
