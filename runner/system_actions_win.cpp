@@ -24,6 +24,18 @@ void EnableShutdownPrivilege() {
   AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
+// Windows refuses a command line of more than 32,767 UTF-16 units with its
+// NUL (ERROR_FILENAME_EXCED_RANGE); Wine instead starts the program with
+// the line cut to its length modulo 64 KB. Refused here on both.
+bool CommandLineTooLong(const std::string& line) {
+  constexpr size_t kMaxUnits = 32767;
+  if (line.size() + 1 <= kMaxUnits) return false;  // a byte is at most one unit
+  if (line.size() >= 2 * kMaxUnits) return true;   // two bytes are at least one
+  const int units = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                        nullptr, 0);
+  return static_cast<size_t>(units) + 1 > kMaxUnits;
+}
+
 }  // namespace
 
 bool Win32SystemActions::FileExists(const std::string& path) { return win::FileExists(path); }
@@ -31,6 +43,8 @@ bool Win32SystemActions::FileExists(const std::string& path) { return win::FileE
 std::string Win32SystemActions::ReadFile(const std::string& path) { return ReadWholeFile(path); }
 
 void Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
+  // A start that Windows would refuse; the result is not looked at anyway.
+  if (CommandLineTooLong(commandLine)) return;
   ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
 }
 
@@ -39,6 +53,7 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
+  if (CommandLineTooLong(params)) return {false, ERROR_FILENAME_EXCED_RANGE};
   // CreateProcessA may write into the command line, so it gets a copy.
   std::string commandLine = params;
   PROCESS_INFORMATION info = {};
