@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "editor_fixture.h"
 
@@ -65,11 +66,13 @@ TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutA
 
 TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) {
   WriteBytes(dir / "a.pns", "REM a");
+  WriteBytes(dir / "b.pns", "REM an older b, overwritten without a question");
   ASSERT_NO_FATAL_FAILURE(OpenFile(dir / "a.pns", "a.pns"));
 
   PostCommand(form, kCmdSaveAs1);
   HWND dialog = WaitFileDialog(app);
   ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(FileDialogName(dialog), "a.pns");
   FillFileDialog(dialog, dir / "b.pns");
   Finish(dialog);
   EXPECT_EQ(ReadBytes(dir / "b.pns"), "REM a");
@@ -91,6 +94,8 @@ TEST_F(EditorTest, OpenShowsEveryLineEndAsCrLfAndSaveWritesThem) {
   } rows[] = {
       {"lf.pns", "REM 夜の仕事\nRunWait \"C:\\x.exe\" -a\n", "REM 夜の仕事\r\nRunWait \"C:\\x.exe\" -a\r\n"},
       {"cr.pns", "a\rb", "a\r\nb"},
+      // 表 and ソ end in the byte of a backslash; the NUL ends the text.
+      {"zero.pns", std::string("REM 表ソ\nb") + '\0' + "c\n", "REM 表ソ\r\nb"},
       {"mixed.pns", "a\r\nb\n\nc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
   };
   for (const auto& row : rows) {
@@ -256,7 +261,7 @@ TEST_F(EditorTest, NewOnAnUnmodifiedDocumentEmptiesItWithoutAsking) {
 // lose the text: New, Open and the close are abandoned.
 struct AbandonCase {
   const char* name;
-  int command;  // 0: the window's close box
+  int command;  // 0: the window's close box; -1: the task-bar button's Close
   friend void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -264,10 +269,11 @@ class AbandonTest : public EditorFixture, public ::testing::WithParamInterface<A
 
 TEST_P(AbandonTest, CancellingTheSaveDialogAfterYesKeepsEverything) {
   Type(edit, "REM typed");
-  if (GetParam().command) {
+  if (GetParam().command > 0) {
     PostCommand(form, GetParam().command);
   } else {
-    PostMessageA(form, WM_CLOSE, 0, 0);
+    // The task-bar button is the form's owner's.
+    PostMessageA(GetParam().command == 0 ? form : GetWindow(form, GW_OWNER), WM_CLOSE, 0, 0);
   }
   HWND prompt = Prompt("Untitled");
   ASSERT_NE(prompt, nullptr);
@@ -289,7 +295,8 @@ TEST_P(AbandonTest, CancellingTheSaveDialogAfterYesKeepsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, AbandonTest,
                          ::testing::Values(AbandonCase{"New", kCmdNew1}, AbandonCase{"Open", kCmdOpen1},
-                                           AbandonCase{"Exit", kCmdExit1}, AbandonCase{"CloseBox", 0}),
+                                           AbandonCase{"Exit", kCmdExit1}, AbandonCase{"CloseBox", 0},
+                                           AbandonCase{"TaskBarClose", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, ClosingAnUntitledDocumentWithNoWritesNothingAndEnds) {
@@ -303,6 +310,47 @@ TEST_F(EditorTest, ClosingAnUntitledDocumentWithNoWritesNothingAndEnds) {
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(ListFolder(dir.Path()).empty());
 }
+
+// Windows asks whether the session may end: the close query answers it,
+// and the end of the session ends the tool at once.
+struct SessionCase {
+  const char* name;
+  int answer;
+  bool mayEnd;
+  friend void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SessionEndTest : public EditorFixture, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SessionEndTest, TheUnsavedChangesPromptAnswersWindows) {
+  Type(edit, "REM typed");
+  DWORD_PTR answer = 99;
+  // Sent, as Windows does; the prompt is answered meanwhile.
+  std::thread windows([&] {
+    SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &answer);
+  });
+  HWND prompt = Prompt("Untitled");
+  if (prompt) PressButton(prompt, GetParam().answer);
+  windows.join();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(answer != 0, GetParam().mayEnd);
+  EXPECT_TRUE(app.Running()) << "asking must not end the tool";
+  EXPECT_EQ(EditText(edit), "REM typed");
+
+  if (GetParam().mayEnd) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(form, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    DWORD code = 999;
+    ASSERT_TRUE(app.WaitExit(10000, &code)) << "the end of the session did not end the tool";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(ListFolder(dir.Path()).empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SessionEndTest,
+                         ::testing::Values(SessionCase{"No", IDNO, true},
+                                           SessionCase{"Cancel", IDCANCEL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file that cannot be read: the error box, and the document stays what
 // it was, name included.
@@ -407,9 +455,11 @@ TEST_F(EditorTest, AScriptSavedInTheEditorRuns) {
   const std::string log = dir / "probe.log";
   const std::string text = "REM 夜の仕事\r\nRunWait \"" + ProbeExe() + "\" from editor";
   SetEditText(edit, text);
-  ChooseFile(kCmdSave1, dir / "夜間 job");
-  const std::string script = dir / "夜間 job.pns";
-  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("夜間 job.pns"); }, 10000));
+  // 表 ends in the byte of a backslash: the caption must not split there.
+  ChooseFile(kCmdSave1, dir / "夜間 表 job");
+  const std::string script = dir / "夜間 表 job.pns";
+  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("夜間 表 job.pns"); }, 10000))
+      << WindowText(form);
   EXPECT_EQ(ReadBytes(script), text);
   PostCommand(form, kCmdExit1);
   DWORD code = 999;
