@@ -11,6 +11,17 @@ namespace pns::win {
 namespace {
 // Room for long paths; the dialog reports a name that does not fit.
 constexpr size_t kPathBuffer = 32768;
+
+// comdlg32 comes in at the first dialog, not at start-up: it brings shell32,
+// comctl32 and more with it, about 20 ms of every start under Wine, and a
+// run of a script never opens a dialog. The DLL search is restricted to the
+// system folder (app/main.cpp), so this is the system's copy.
+using DialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+DialogFunction DialogEntry(const char* name) {
+  static const HMODULE comdlg32 = LoadLibraryA("comdlg32.dll");
+  if (!comdlg32) return nullptr;
+  return reinterpret_cast<DialogFunction>(reinterpret_cast<void*>(GetProcAddress(comdlg32, name)));
+}
 }  // namespace
 
 UINT_PTR CALLBACK FileDialog::Hook(HWND child, UINT msg, WPARAM, LPARAM lp) {
@@ -43,8 +54,8 @@ bool FileDialog::Execute(HWND owner) {
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
   ofn.lpfnHook = Hook;
 
-  const BOOL chosen = kind_ == Kind::Open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
-  if (!chosen) return false;
+  const DialogFunction show = DialogEntry(kind_ == Kind::Open ? "GetOpenFileNameA" : "GetSaveFileNameA");
+  if (!show || !show(&ofn)) return false;
   fileName = file.data();
   return true;
 }
