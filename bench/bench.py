@@ -149,6 +149,7 @@ class Bench:
         self.floor = os.path.join(tools, "floor.exe")
         self.poll = os.path.join(tools, "poll.exe")
         self.editdrive = os.path.join(tools, "editdrive.exe")
+        self.editfloor = os.path.join(tools, "editfloor.exe")
         self.log = os.path.join(self.work, "probe.log")
         self.env = dict(os.environ, PNS_PROBE_LOG=winpath(self.log))
         self.server = server_pid(self.prefix)
@@ -383,33 +384,42 @@ class Bench:
     # --- 6. the editor ---------------------------------------------------------
 
     def measure_editor(self):
-        text = "".join(f"RunWait \"C:\\Tools\\backup.exe\" /all /line={i:07d}\r\n"
-                       for i in range(25_000))
-        text += "REM " + "x" * max(0, (1 << 20) - len(text) - 4)
+        # A script of 1 MiB in ordinary lines, as a user would keep one: one
+        # very long line would measure the control's wrapping instead.
+        kinds = ['RunWait "C:\\Tools\\backup.exe" /all /set={:05d}',
+                 "REM copy of the nightly set {:05d} to the second disk",
+                 'Run "C:\\Program Files\\Tools\\notify.exe" done {:05d}',
+                 ""]
+        text = "".join(kinds[i % 4].format(i) + "\r\n" for i in range(40_000))[:1 << 20]
+        text = text.rstrip("\r")  # a cut between CR and LF would change on Open
         source = text.encode("ascii")
-        opens, saves = [], []
+        opens, saves = {TOOL: [], FLOOR: []}, {TOOL: [], FLOOR: []}
         for rep in range(self.reps):
             self.ensure_desktop()
-            path = os.path.join(self.work, f"edit{rep}.pns")
-            with open(path, "wb") as f:
-                f.write(source)
-            out = subprocess.run(["wine", self.editdrive, self.tool, winpath(path), str(len(source))],
-                                 env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                 text=True, timeout=120)
-            if out.returncode != 0:
-                raise RuntimeError("editdrive: " + out.stderr.strip())
-            _, open_ms, save_ms = (float(x) for x in out.stdout.split())
-            with open(path, "rb") as f:
-                if f.read() != source:
-                    raise RuntimeError("the saved script differs from the opened one")
-            opens.append(open_ms / 1000.0)
-            saves.append(save_ms / 1000.0)
-        m_open = self.add("Editor: Open of a 1 MiB script, OK to the text in the editor", "s",
-                          {TOOL: opens}, "< 0.5 s")[TOOL]
-        m_save = self.add("Editor: Save of it, command to the file written", "s",
-                          {TOOL: saves}, "< 0.5 s")[TOOL]
-        self.check("Open of 1 MiB under 0.5 s", f"{m_open:.3f} s", m_open < 0.5)
-        self.check("Save of 1 MiB under 0.5 s", f"{m_save:.3f} s", m_save < 0.5)
+            for alt in ([TOOL, FLOOR] if rep % 2 == 0 else [FLOOR, TOOL]):
+                path = os.path.join(self.work, f"edit-{alt}-{rep}.pns")
+                with open(path, "wb") as f:
+                    f.write(source)
+                argv = ([self.editdrive, self.tool, winpath(path), str(len(source))] if alt == TOOL
+                        else [self.editfloor, winpath(path)])
+                out = subprocess.run(["wine"] + argv, env=self.env, stdin=subprocess.DEVNULL,
+                                     capture_output=True, text=True, timeout=120)
+                if out.returncode != 0:
+                    raise RuntimeError(f"{argv[0]}: exit code {out.returncode} {out.stderr.strip()}")
+                figures = [float(x) for x in out.stdout.split()]
+                with open(path, "rb") as f:
+                    if f.read() != source:
+                        raise RuntimeError("the saved script differs from the opened one")
+                opens[alt].append(figures[-2] / 1000.0)
+                saves[alt].append(figures[-1] / 1000.0)
+        m_open = self.add("Editor: Open of a 1 MiB script (26,000 lines), OK to the text in the editor "
+                          "(floor: WM_SETTEXT into a bare edit control)", "s", opens, "< 0.5 s")
+        m_save = self.add("Editor: Save of it, command to the file written "
+                          "(floor: WM_GETTEXT and a write)", "s", saves, "< 0.5 s")
+        self.check("Open of 1 MiB under 0.5 s",
+                   f"{m_open[TOOL]:.3f} s; Wine's edit control alone {m_open[FLOOR]:.3f} s",
+                   m_open[TOOL] < 0.5)
+        self.check("Save of 1 MiB under 0.5 s", f"{m_save[TOOL]:.3f} s", m_save[TOOL] < 0.5)
 
     # --- output ------------------------------------------------------------------
 

@@ -2,11 +2,13 @@
 // it, and prints how long each took, in milliseconds:
 //
 //   editdrive.exe PNSCRIPT_EXE SCRIPT_PATH EXPECTED_LENGTH
-//   -> "dialog_ms open_ms save_ms"
+//   -> "dialog_ms closed_ms open_ms save_ms"
 //
 // open_ms runs from the file dialog's OK to the moment the edit control
-// holds EXPECTED_LENGTH characters; save_ms from the Save command to the
-// moment the file on disk has been replaced.
+// holds EXPECTED_LENGTH characters, closed_ms from the same OK to the
+// moment the dialog is gone (the part of open_ms that is the dialog's);
+// save_ms from the Save command to the moment the file on disk has been
+// replaced.
 #include <windows.h>
 
 #include <cstdio>
@@ -106,6 +108,21 @@ int main(int argc, char** argv) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   // The tool answers only between messages, so each answer is a moment at
   // which it was free; the first one with the whole text ends the time.
+  // The dialog's end is watched from a thread of its own: the loop below
+  // blocks in each SendMessageTimeoutA while the tool is busy.
+  struct Watch {
+    HWND dialog;
+    volatile double closed;
+  } watch = {dialog, 0};
+  const HANDLE watcher = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        auto* w = static_cast<Watch*>(p);
+        for (int i = 0; i < 60000 && IsWindow(w->dialog); ++i) Sleep(1);
+        w->closed = Now();
+        return 0;
+      },
+      &watch, 0, nullptr);
   double loaded = 0;
   for (int i = 0; i < 20000 && !loaded; ++i) {
     if (SendMessageTimeoutA(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &result) &&
@@ -139,6 +156,10 @@ int main(int argc, char** argv) {
   PostMessageA(form, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) Fail("the tool did not close", process);
 
-  std::printf("%.1f %.1f %.1f\n", dialogShown - openAsked, loaded - okClicked, saved - saveAsked);
+  WaitForSingleObject(watcher, 60000);
+  CloseHandle(watcher);
+  const double closed = watch.closed;
+  std::printf("%.1f %.1f %.1f %.1f\n", dialogShown - openAsked, closed - okClicked, loaded - okClicked,
+              saved - saveAsked);
   return 0;
 }
