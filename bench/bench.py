@@ -493,7 +493,8 @@ def main():
         print(f"bench: {name} done in {time.monotonic() - t:.0f} s (load {load()})", file=sys.stderr)
     print(f"Machine: {machine()}.")
     print(f"Load average (1, 5, 15 min) before: {load_before}; after: {load()}. "
-          f"{args.reps} repetitions, {time.monotonic() - began:.0f} s in all. "
+          f"Repetitions: {args.reps} (start-up {5 * args.reps}, reader {2 * args.reps}), "
+          f"{time.monotonic() - began:.0f} s in all. "
           f"Each cell: median (min–max).")
     print()
     print(bench.table())
