@@ -51,6 +51,11 @@ TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutA
   HWND dialog = WaitFileDialog(app);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(FileDialogName(dialog), "Untitled");
+  // Centred across the screen, a third of the way down.
+  RECT box;
+  GetWindowRect(dialog, &box);
+  EXPECT_EQ(box.left, (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2);
+  EXPECT_EQ(box.top, (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 3);
   FillFileDialog(dialog, dir / "night");
   Finish(dialog);
 
@@ -87,6 +92,11 @@ TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) 
 // Files whose lines end otherwise are shown, and saved again, with CR LF;
 // a last line without a line end keeps having none.
 TEST_F(EditorTest, OpenShowsEveryLineEndAsCrLfAndSaveWritesThem) {
+  std::string bigFile, bigText;  // beyond the edit control's default limit
+  for (int i = 0; i < 5000; ++i) {
+    bigFile += "RunWait \"C:\\Tools\\backup.exe\" /part=" + std::to_string(i) + "\n";
+    bigText += "RunWait \"C:\\Tools\\backup.exe\" /part=" + std::to_string(i) + "\r\n";
+  }
   const struct {
     const char* name;
     std::string file;
@@ -97,6 +107,7 @@ TEST_F(EditorTest, OpenShowsEveryLineEndAsCrLfAndSaveWritesThem) {
       // 表 and ソ end in the byte of a backslash; the NUL ends the text.
       {"zero.pns", std::string("REM 表ソ\nb") + '\0' + "c\n", "REM 表ソ\r\nb"},
       {"mixed.pns", "a\r\nb\n\nc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
+      {"big.pns", bigFile, bigText},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
