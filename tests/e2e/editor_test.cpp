@@ -42,6 +42,20 @@ TEST_F(EditorTest, AFreshWindowIsEmptyUnmodifiedCentredAndItsTextAreaFollowsItsS
   EXPECT_TRUE(WaitFor(editFillsClient, 5000));
 }
 
+// Keys as the text area takes them: Enter makes a new line, Tab types
+// nothing and leaves the focus where it is, being the only place for it.
+TEST_F(EditorTest, EnterMakesANewLineAndTabTypesNothing) {
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == edit; }, 5000)) << "the text area has no focus";
+  for (const UINT key : {UINT('A'), UINT(VK_TAB), UINT(VK_RETURN), UINT('B'), UINT(VK_TAB)}) {
+    PressKey(form, key);
+  }
+  EXPECT_TRUE(WaitFor([&] { return EditText(edit) == "a\r\nb"; }, 5000)) << EditText(edit);
+  Sync(form);
+  EXPECT_EQ(EditText(edit), "a\r\nb");
+  EXPECT_EQ(FocusOf(form), edit);
+  EXPECT_TRUE(EditModified(edit));
+}
+
 // Save on a new document goes through Save As; afterwards Save writes
 // without asking.
 TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutADialog) {
