@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 #include "editor/text_rules.h"
 #include "platform/error_text.h"
@@ -53,7 +54,15 @@ std::string ReadWholeFile(const std::string& path) {
 
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.Get(), &size)) throw Exception(FormatMessage1(texts::kFileOpenError, path));
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  // A file larger than memory holds cannot be read: the open error, not a
+  // bare allocation failure, and never a size cut down to fit size_t.
+  std::string bytes;
+  try {
+    if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) throw std::bad_alloc();
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    throw Exception(FormatMessage1(texts::kFileOpenError, path));
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
