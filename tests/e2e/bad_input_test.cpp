@@ -66,6 +66,18 @@ std::wstring LongName(const std::string& path) {
   return L"\\\\?\\" + std::wstring(path.begin(), path.end());  // ASCII paths only
 }
 
+// Grows a file to size with NULs; sparse, so instant and taking no room.
+bool GrowSparse(const std::string& path, long long size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  const bool grown = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  CloseHandle(file);
+  return grown;
+}
+
 // ---------------------------------------------------------------------------
 // Scripts: odd bytes, odd line ends, huge lines and line counts. The probe's
 // log shows which lines ran and with which command line.
@@ -170,6 +182,7 @@ struct ErrorBoxCase {
   bool holdScript;  // another program holds the script open
   // The box's text, as a pattern; the script's path stands for %s.
   const char* pattern;
+  long long sparseSize = 0;  // the script grown to this size with NULs
 };
 
 class BadRunTest : public ::testing::TestWithParam<ErrorBoxCase> {};
@@ -184,6 +197,7 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   const std::string log = dir / "probe.log";
   const std::string script = dir / "s.pns";
   WriteBytes(script, GetParam().line(dir.Path()) + "\r\nRunWait \"" + ProbeExe() + "\" never\r\n");
+  if (GetParam().sparseSize) ASSERT_TRUE(GrowSparse(script, GetParam().sparseSize));
   HeldOpen held(GetParam().holdScript ? script : dir / "none");
   ASSERT_EQ(held.Held(), GetParam().holdScript);
 
@@ -233,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                      false, R"(Exec Error 206\.)"},
         ErrorBoxCase{"script_held_open_elsewhere",
                      [](const std::string&) { return "REM"s; }, true,
-                     "ﾌｧｲﾙ %s は開けません\\."}),
+                     "ﾌｧｲﾙ %s は開けません\\."},
+        // More than the memory can hold: the file cannot be read.
+        ErrorBoxCase{"script_of_a_terabyte", [](const std::string&) { return "REM"s; }, false,
+                     "ﾌｧｲﾙ %s は開けません\\.", 1LL << 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -429,7 +446,17 @@ struct OpenCase {
   std::string bytes;
   bool held;         // another program holds the file open
   const char* text;  // the editor's text afterwards; nullptr: the open fails
+  long long sparseSize = 0;  // the file grown to this size with NULs
 };
+
+const std::string& MegabyteOfLines() {
+  static const std::string text = [] {
+    std::string t;
+    while (t.size() < (1u << 20)) t += "Run \"C:\\Tools\\some program.exe\" -x -y -z\r\n";
+    return t;
+  }();
+  return text;
+}
 
 class BadOpenTest : public ::testing::TestWithParam<OpenCase> {};
 
@@ -437,6 +464,7 @@ TEST_P(BadOpenTest, OpensAsStatedOrLeavesTheEditorAsItWas) {
   TempDir dir("bad open");
   const std::string path = dir / "x.pns";
   WriteBytes(path, GetParam().bytes);
+  if (GetParam().sparseSize) ASSERT_TRUE(GrowSparse(path, GetParam().sparseSize));
   HeldOpen held(GetParam().held ? path : dir / "none");
 
   EditorSession editor;
@@ -471,7 +499,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"nul_in_the_middle", "Run a\nRun b\0Run c\r\n"s, false,
                                "Run a\r\nRun b"},
                       OpenCase{"lone_line_ends", "a\rb\n\rc\r\r\n", false, "a\r\nb\r\n\r\nc\r\n\r\n"},
-                      OpenCase{"held_open_elsewhere", "Run a\r\n", true, nullptr}),
+                      OpenCase{"held_open_elsewhere", "Run a\r\n", true, nullptr},
+                      // More than the memory can hold.
+                      OpenCase{"a_terabyte", "Run a\r\n", false, nullptr, 1LL << 40},
+                      OpenCase{"one_megabyte_of_lines", MegabyteOfLines(), false, MegabyteOfLines().c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Saves that cannot be made: the old file stays as it was, no temporary
