@@ -44,6 +44,7 @@ class EditorFixture : public ::testing::Test {
     EXPECT_EQ(ItemText(box, IDYES), "はい(&Y)");
     EXPECT_EQ(ItemText(box, IDNO), "いいえ(&N)");
     EXPECT_EQ(ItemText(box, IDCANCEL), "ｷｬﾝｾﾙ");
+    EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the prompt is up";
     return box;
   }
 
@@ -53,8 +54,10 @@ class EditorFixture : public ::testing::Test {
     ASSERT_NE(box, nullptr) << "no error box";
     EXPECT_EQ(WindowText(box), kEditorTitle);
     EXPECT_EQ(ItemText(box, 0xFFFF), text);
+    EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the error box is up";
     PressButton(box, IDOK);
     Finish(box);
+    EXPECT_TRUE(IsWindowEnabled(form));
   }
 
   // A dialog was answered: waits until it has gone and the command that
@@ -69,6 +72,7 @@ class EditorFixture : public ::testing::Test {
     PostCommand(form, command);
     HWND dialog = WaitFileDialog(app);
     ASSERT_NE(dialog, nullptr) << "no file dialog";
+    EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the dialog is up";
     FillFileDialog(dialog, path);
     Finish(dialog);
   }
