@@ -347,12 +347,16 @@ class Bench:
         files["1MB line"] = line
         names = list(files)
         walls = {n: [] for n in names}
+        cpus = {n: [] for n in names}
         peaks = {n: [] for n in names}
         for rep in range(2 * self.reps):
             self.ensure_desktop()
             for n in names[rep % len(names):] + names[:rep % len(names)]:
                 run = Run(["wine", self.tool, winpath(files[n])], self.env).wait()
                 walls[n].append(run.wall)
+                # The tool's own CPU: far less swayed by other load than the
+                # wall time, whose noise here is larger than the reader's cost.
+                cpus[n].append(run.rusage.ru_utime + run.rusage.ru_stime)
                 peaks[n].append(run.rusage.ru_maxrss / 1024.0)  # KiB -> MiB
 
         wall = {n: statistics.median(v) for n, v in walls.items()}
@@ -361,18 +365,29 @@ class Bench:
         for n in names[1:]:
             self.rows.append((f"Reader: {n} ({size[n]:.1f} MiB), launch to exit", "s",
                               {TOOL: median_min_max(walls[n])}, ""))
+        cpu = {n: statistics.median(v) for n, v in cpus.items()}
+        self.rows.append(("Reader: the empty script, launch to exit", "s",
+                          {TOOL: median_min_max(walls["empty"])}, ""))
+        for n in names:
+            self.rows.append((f"Reader: {n}, CPU of the tool's process", "s",
+                              {TOOL: median_min_max(cpus[n])}, ""))
+        instructions = self.callgrind(files)
+        for n in ("100k", "1M"):
+            self.rows.append((f"Reader: {n}, natively under callgrind (the portable reader and "
+                              "run loop)", "M instr.", {TOOL: (instructions[n],) * 3}, ""))
         for n in names[1:]:
             above = [p - peak["empty"] for p in peaks[n]]
             self.rows.append((f"Reader: {n}, peak memory above the empty script "
                               f"({peak['empty']:.1f} MiB)", "MiB",
                               {TOOL: median_min_max(above)}, "< 3x file"))
-        grow_small = wall["100k"] - wall["empty"]
-        grow_big = wall["1M"] - wall["empty"]
-        self.check("10x the lines take at most 12x as long (time above the empty script)",
+        grow_small = cpu["100k"] - cpu["empty"]
+        grow_big = cpu["1M"] - cpu["empty"]
+        self.check("10x the lines take at most 12x as long (CPU above the empty script)",
                    f"{grow_big:.3f} s / {grow_small:.3f} s = {grow_big / grow_small:.1f}x; "
+                   f"callgrind {instructions['1M'] / instructions['100k']:.1f}x; "
                    f"launch to exit {wall['1M']:.2f} s / {wall['100k']:.2f} s = "
                    f"{wall['1M'] / wall['100k']:.1f}x",
-                   grow_big <= 12 * grow_small)
+                   grow_big <= 12 * grow_small and instructions["1M"] <= 12 * instructions["100k"])
         self.check("1,000,000 lines in under 1 s (launch to exit)", f"{wall['1M']:.2f} s",
                    wall["1M"] < 1.0)
         for n in names[1:]:
@@ -380,6 +395,19 @@ class Bench:
             self.check(f"peak memory of {n} under 3x the file above idle",
                        f"{peak[n] - peak['empty']:.1f} MiB for {size[n]:.1f} MiB = {ratio:.2f}x",
                        ratio < 3.0)
+
+    def callgrind(self, files):
+        """Instructions of the native reader driver, in millions: the same
+        count at any load."""
+        driver = os.path.join(self.out, "native", "read_lines_driver")
+        counts = {}
+        for n in ("100k", "1M"):
+            out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                  driver, files[n]], capture_output=True, text=True, check=True)
+            for line in out.stderr.splitlines():
+                if "Collected :" in line:
+                    counts[n] = int(line.split(":")[-1]) / 1e6
+        return counts
 
     # --- 6. the editor ---------------------------------------------------------
 
