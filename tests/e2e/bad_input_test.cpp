@@ -197,7 +197,9 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   const std::string log = dir / "probe.log";
   const std::string script = dir / "s.pns";
   WriteBytes(script, GetParam().line(dir.Path()) + "\r\nRunWait \"" + ProbeExe() + "\" never\r\n");
-  if (GetParam().sparseSize) ASSERT_TRUE(GrowSparse(script, GetParam().sparseSize));
+  if (GetParam().sparseSize) {
+    ASSERT_TRUE(GrowSparse(script, GetParam().sparseSize));
+  }
   HeldOpen held(GetParam().holdScript ? script : dir / "none");
   ASSERT_EQ(held.Held(), GetParam().holdScript);
 
@@ -464,7 +466,9 @@ TEST_P(BadOpenTest, OpensAsStatedOrLeavesTheEditorAsItWas) {
   TempDir dir("bad open");
   const std::string path = dir / "x.pns";
   WriteBytes(path, GetParam().bytes);
-  if (GetParam().sparseSize) ASSERT_TRUE(GrowSparse(path, GetParam().sparseSize));
+  if (GetParam().sparseSize) {
+    ASSERT_TRUE(GrowSparse(path, GetParam().sparseSize));
+  }
   HeldOpen held(GetParam().held ? path : dir / "none");
 
   EditorSession editor;
