@@ -318,6 +318,8 @@ class Bench:
     def measure_startup(self):
         pns, bat = self.scripts("empty", [])
         alts = [TOOL, FLOOR, CMD]
+        for alt in alts:  # untimed: the first run of each loads its files
+            Run(self.argv(alt, pns, bat), self.env).wait()
         # Short runs: many more repetitions, for a steadier median.
         res = self.rounds(alts, lambda alt: Run(self.argv(alt, pns, bat), self.env).wait().wall,
                           reps=5 * self.reps)
@@ -500,10 +502,12 @@ def main():
     args = parser.parse_args()
 
     bench = Bench(args)
+    # Start-up after the long runs: a prefix just brought up still starts its
+    # services for a while, and the first runs of each program pay for that.
     steps = {
-        "startup": bench.measure_startup,
         "wait": bench.measure_wait,
         "long": bench.measure_long,
+        "startup": bench.measure_startup,
         "reader": bench.measure_reader,
         "editor": bench.measure_editor,
     }
