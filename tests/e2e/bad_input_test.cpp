@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"lone_lead_byte_before_line_end",
                    [](const std::string& rw) { return "REM \x82\r\n" + rw + " a\r\n"; },
                    {" a"}},
+        // From other editors: a signature is part of the first word, and
+        // UTF-16 ends at its first NUL byte.
+        ScriptCase{"utf8_signature",
+                   [](const std::string& rw) { return "\xEF\xBB\xBF" + rw + " a\r\n" + rw + " b"; },
+                   {" b"}},
+        ScriptCase{"utf16",
+                   [](const std::string& rw) {
+                     std::string wide = "\xFF\xFE"s;
+                     for (char c : rw + " a\r\n") wide += std::string(1, c) + '\0';
+                     return wide;
+                   },
+                   {}},
         ScriptCase{"eof_bytes",
                    [](const std::string& rw) { return "\x1a\r\n" + rw + " a\x1a b\r\n\x1a"; },
                    {" a\x1a b"}},
