@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return wide;
                    },
                    {}},
+        ScriptCase{"tabs_and_shift_jis",
+                   [](const std::string& rw) { return rw + " \t\x93\xFA\x96{\t "; },
+                   {" \t\x93\xFA\x96{\t "}},
         ScriptCase{"eof_bytes",
                    [](const std::string& rw) { return "\x1a\r\n" + rw + " a\x1a b\r\n\x1a"; },
                    {" a\x1a b"}},
