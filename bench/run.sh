@@ -1,11 +1,12 @@
 #!/bin/bash
 # The benchmark: builds the tool and the benchmark's own programs, runs every
 # measurement under Wine in a prefix of its own, and prints one Markdown
-# table. About 6-8 minutes on 2 cores.
+# table. About 5-7 minutes on 2 cores.
 #
-#   bench/run.sh            # all measurements
-#   PNS_BENCH_ONLY=wait,handover bench/run.sh   # a subset while working on one
-#   PNS_BENCH_PROFILE=1 bench/run.sh            # also callgrind of the reader
+#   bench/run.sh                                # all measurements
+#   PNS_BENCH_ONLY=wait,long bench/run.sh       # a subset: wait, long,
+#                                               # startup, reader, editor
+#   PNS_BENCH_REPS=5 bench/run.sh               # more repetitions (default 3)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/build/bench"
