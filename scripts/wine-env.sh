@@ -118,20 +118,11 @@ _pns_up_locked() {
     export DISPLAY
   fi
 
-  _pns_started_server=""
-  if ! _pns_server_running; then
-    # Persistent, so each test does not pay for a server start and no
-    # short-lived server inherits a test's stderr.
-    setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-
-    _pns_i=0
-    while ! _pns_server_running && [ $_pns_i -lt 100 ]; do
-      sleep 0.02
-      _pns_i=$((_pns_i + 1))
-    done
-    _pns_started_server=1
-  fi
-
   if [ ! -f "$(_pns_state_dir)/configured" ]; then
+    # Booted and configured with a server of its own, which is ended
+    # afterwards: the desktop that the boot leaves behind ends by itself
+    # some seconds later, and takes the one started below with it.
+    wineserver -k </dev/null >/dev/null 2>&1 9>&-
     wineboot -i </dev/null >/dev/null 2>&1 9>&- || {
       echo "pns_wine_up: wineboot -i failed" >&2
       return 1
@@ -146,15 +137,39 @@ _pns_up_locked() {
       echo "pns_wine_up: registry settings failed" >&2
       return 1
     }
+    wineserver -k </dev/null >/dev/null 2>&1 9>&-
+    _pns_i=0
+    while _pns_server_running && [ $_pns_i -lt 250 ]; do
+      sleep 0.02
+      _pns_i=$((_pns_i + 1))
+    done
     touch "$(_pns_state_dir)/configured"
   fi
 
-  if [ -n "$_pns_started_server" ]; then
+  if ! _pns_server_running; then
+    # Persistent, so each test does not pay for a server start and no
+    # short-lived server inherits a test's stderr.
+    setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-
+    _pns_i=0
+    while ! _pns_server_running && [ $_pns_i -lt 100 ]; do
+      sleep 0.02
+      _pns_i=$((_pns_i + 1))
+    done
     # A desktop that lives as long as the server. Otherwise the first
     # window of a test starts one that holds the test's output pipe open
     # and ends some 10 s after the last window, and every test that comes
-    # after it waits seconds for a new one.
-    setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
+    # after it waits seconds for a new one. One started while the session
+    # is still coming up may end at once with the desktop it joined, so it
+    # is checked and started again.
+    _pns_i=0
+    while [ $_pns_i -lt 5 ]; do
+      setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
+      _pns_kpid=$!
+      sleep 2
+      _pns_state=$(sed 's/.*) //' "/proc/$_pns_kpid/stat" 2>/dev/null | cut -c1)
+      case "$_pns_state" in '' | Z | X) ;; *) break ;; esac
+      _pns_i=$((_pns_i + 1))
+    done
   fi
 }
 
