@@ -229,17 +229,7 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   EXPECT_TRUE(std::regex_match(text, std::regex(pattern))) << text;
   EXPECT_EQ(app.Form(0), nullptr) << "the editor came before the box was answered";
 
-  PressButton(box, IDOK);
-  HWND form = app.Form();
-  ASSERT_NE(form, nullptr) << "no editor after OK";
-  EXPECT_EQ(app.WaitWindow("#32770", 0), nullptr) << "a second box";
-  EXPECT_EQ(EditText(app.Editor()), "");
-  EXPECT_TRUE(ReadProbeLog(log).empty()) << "a line after the failure ran";
-
-  PostMessageA(form, WM_CLOSE, 0, 0);
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(10000, &code));
-  EXPECT_EQ(code, 0u);
+  ExpectEditorAfterStoppedRun(app, box, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

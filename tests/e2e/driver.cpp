@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -246,6 +248,28 @@ void FillFileDialog(HWND dialog, const std::string& path) {
 
 bool WaitGone(HWND window, DWORD timeoutMs) {
   return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
+}
+
+void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog) {
+  PressButton(box, IDOK);
+  const HWND form = app.Form();
+  ASSERT_NE(form, nullptr) << "the main window did not appear after OK";
+  EXPECT_EQ(app.WaitWindow("#32770", 0), nullptr) << "a second box";
+  // The run never finished, so the task-bar button keeps the run's title;
+  // the editor is empty and untouched.
+  const HWND appWindow = app.WaitWindow("PnsApplication");
+  ASSERT_NE(appWindow, nullptr);
+  EXPECT_EQ(WindowText(appWindow), "ポロネクスクリプト");
+  EXPECT_EQ(WindowText(form), "ポロネクスクリプト･エディター");
+  EXPECT_EQ(EditText(app.Editor()), "");
+  Sleep(200);
+  EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
+  EXPECT_TRUE(ReadProbeLog(probeLog).empty()) << "a line after the failed one ran";
+
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(10000, &code));
+  EXPECT_EQ(code, 0u);
 }
 
 namespace {

@@ -92,6 +92,12 @@ void PressButton(HWND dialog, int id);
 void FillFileDialog(HWND dialog, const std::string& path);
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
 
+// After the error box of a run that stopped: OK brings up the empty editor
+// and no second box, the task-bar button keeps the run's title, no line
+// after the failed one ran (probeLog), and the tool stays open until it is
+// closed, then ends with code 0.
+void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog);
+
 // One line of the probe's log.
 struct ProbeRun {
   long long start = 0;

@@ -168,25 +168,7 @@ TEST_P(StartFailureTest, ShowsOneErrorBoxRunsNothingAfterAndOpensTheEditor) {
   // Only the box: the editor waits until it is answered.
   EXPECT_EQ(app.Form(0), nullptr);
 
-  PressButton(box, IDOK);
-  HWND form = app.Form();
-  ASSERT_NE(form, nullptr) << "the main window did not appear after OK";
-  // The run never finished, so the task-bar button keeps the run's title;
-  // the editor is empty and untouched.
-  const HWND appWindow = app.WaitWindow("PnsApplication");
-  ASSERT_NE(appWindow, nullptr);
-  EXPECT_EQ(WindowText(appWindow), "ポロネクスクリプト");
-  EXPECT_EQ(WindowText(form), "ポロネクスクリプト･エディター");
-  EXPECT_EQ(EditText(app.Editor()), "");
-  EXPECT_TRUE(app.Running());
-  Sleep(200);
-  EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
-  EXPECT_TRUE(ReadProbeLog(log).empty()) << "a line after the failed one ran";
-
-  PostMessageA(form, WM_CLOSE, 0, 0);
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(10000, &code));
-  EXPECT_EQ(code, 0u);
+  ExpectEditorAfterStoppedRun(app, box, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
