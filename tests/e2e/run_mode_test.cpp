@@ -205,5 +205,29 @@ TEST_F(RunModeTest, WaitingForARunWaitProgramCostsAlmostNoProcessorTime) {
   EXPECT_EQ(ReadProbeLog(log).size(), 1u);
 }
 
+// While it waits, the tool still answers its messages; a close from the
+// task bar is only noted, and the run goes on to its end.
+TEST_F(RunModeTest, ACloseDuringAWaitIsNotedAndTheRunGoesOn) {
+  const std::string script =
+      Script(RunWait(" first --sleep=1500") + "\r\n" + RunWait(" second") + "\r\n");
+  Pnscript app(" \"" + script + "\"", log);
+  const HWND appWindow = app.WaitWindow("PnsApplication");
+  ASSERT_NE(appWindow, nullptr);
+  Sleep(300);  // well inside the first program's sleep
+  ASSERT_TRUE(ReadProbeLog(log).empty());
+
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutA(appWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &answer), 0)
+      << "the tool does not answer while it waits";
+  PostMessageA(appWindow, WM_CLOSE, 0, 0);
+
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+  EXPECT_EQ(code, 0u);
+  const auto runs = ReadProbeLog(log);
+  ASSERT_EQ(runs.size(), 2u) << "the close stopped the run";
+  EXPECT_EQ(runs[1].commandLine, " second");
+}
+
 }  // namespace
 }  // namespace e2e
