@@ -29,18 +29,6 @@ std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path +
 std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
 const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
 
-// A window the user would see: the form or a box. The application's own
-// window has no size; it is only the task-bar button of a running script.
-bool AnyWindowOnScreen(const Pnscript& app) {
-  for (HWND window : app.Windows()) {
-    RECT rect;
-    if (GetWindowRect(window, &rect) && rect.right > rect.left && rect.bottom > rect.top) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // A file opened by "another program" with no sharing, until destroyed.
 class HeldOpen {
  public:

@@ -250,6 +250,16 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
   return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
+bool AnyWindowOnScreen(const Pnscript& app) {
+  for (HWND window : app.Windows()) {
+    RECT rect;
+    if (GetWindowRect(window, &rect) && rect.right > rect.left && rect.bottom > rect.top) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog) {
   PressButton(box, IDOK);
   const HWND form = app.Form();

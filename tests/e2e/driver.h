@@ -92,6 +92,10 @@ void PressButton(HWND dialog, int id);
 void FillFileDialog(HWND dialog, const std::string& path);
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
 
+// Whether the tool shows a window the user would see: the form or a box.
+// The application's own window has no size; it is only the task-bar button.
+bool AnyWindowOnScreen(const Pnscript& app);
+
 // After the error box of a run that stopped: OK brings up the empty editor
 // and no second box, the task-bar button keeps the run's title, no line
 // after the failed one ran (probeLog), and the tool stays open until it is

@@ -9,18 +9,6 @@ namespace {
 
 constexpr DWORD kRunTimeoutMs = 30000;
 
-// A window the user would see: the form or a box. The application's own
-// window has no size; it is only the task-bar button of a running script.
-bool AnyWindowOnScreen(const Pnscript& app) {
-  for (HWND window : app.Windows()) {
-    RECT rect;
-    if (GetWindowRect(window, &rect) && rect.right > rect.left && rect.bottom > rect.top) {
-      return true;
-    }
-  }
-  return false;
-}
-
 class RunModeTest : public ::testing::Test {
  protected:
   TempDir dir{"run mode"};  // a space in the name on purpose
