@@ -122,11 +122,18 @@ _pns_up_locked() {
     # Booted and configured with a server of its own, which is ended
     # afterwards: the desktop that the boot leaves behind ends by itself
     # some seconds later, and takes the one started below with it.
-    wineserver -k </dev/null >/dev/null 2>&1 9>&-
-    wineboot -i </dev/null >/dev/null 2>&1 9>&- || {
-      echo "pns_wine_up: wineboot -i failed" >&2
-      return 1
-    }
+    # A boot that fails now and then (seen once in a clean clone) is tried
+    # again on a fresh server; its messages stay in the state folder.
+    _pns_i=0
+    until wineserver -k </dev/null >/dev/null 2>&1 9>&-
+      wineboot -i </dev/null >/dev/null 2>>"$(_pns_state_dir)/wineboot.log" 9>&-; do
+      _pns_i=$((_pns_i + 1))
+      if [ $_pns_i -ge 3 ]; then
+        echo "pns_wine_up: wineboot -i failed (see $(_pns_state_dir)/wineboot.log)" >&2
+        return 1
+      fi
+      sleep 1
+    done
     # No window manager under Xvfb: unmanaged windows close in milliseconds
     # instead of blocking about 2 s on every hide.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
