@@ -1,16 +1,19 @@
-// The entry point: the application object, its title, the main form
-// created hidden, then the message loop until the tool ends.
+// The entry point: the application object and its title, the main window
+// created hidden, and, when the command line names a script, the run as the
+// window's first-show action; then the message loop until the tool ends.
 #include <windows.h>
 
+#include "app/script_run.h"
 #include "editor/fscrpt.h"
 #include "platform/texts.h"
 #include "platform/win/application.h"
+#include "runner/command_line.h"
 
 namespace {
 
-// DLLs loaded later (by the file dialogs, for one) come from the system
-// folder only, never from the exe's folder, where a download may have put
-// a DLL of the same name. Looked up by name: older systems lack it.
+// DLLs loaded later come from the system folder only, never from the exe's
+// folder, where a download may have put a DLL of the same name. Looked up
+// by name: older systems lack it.
 void RestrictDllSearch() {
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
   constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
@@ -28,10 +31,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   app.Initialize(instance);
   app.SetTitle(pns::texts::kAppTitle);
 
-  pns::TFScrpt form;
-  pns::FScrpt = &form;
-  app.SetMainForm(&form);
-  form.Create();
+  pns::TFScrpt window;
+  app.SetMainForm(&window);
+  window.Create();
 
+  // Every argument, rejoined with single spaces, names the script; none
+  // means edit mode.
+  const std::vector<std::string> args = pns::SplitCommandLine(GetCommandLineA());
+  if (!args.empty()) {
+    const std::string script = pns::JoinArguments(args);
+    window.SetFirstShowAction([script, &window] { pns::RunScriptThenClose(script, window); });
+  }
   return app.Run();
 }

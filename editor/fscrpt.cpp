@@ -6,15 +6,9 @@
 #include "platform/win/application.h"
 #include "platform/win/confirm_dialog.h"
 #include "platform/win/files.h"
-#include "runner/command_line.h"
-#include "runner/execute.h"
-#include "runner/script.h"
-#include "runner/system_actions_win.h"
 #include "platform/texts.h"
 
 namespace pns {
-
-TFScrpt* FScrpt = nullptr;
 
 namespace {
 
@@ -88,21 +82,8 @@ void TFScrpt::FormCreate() {
 }
 
 void TFScrpt::FormShow() {
-  const std::vector<std::string> args = SplitCommandLine(GetCommandLineA());
-  if (!args.empty()) {
-    ScriptFileName = JoinArguments(args);
-    ExecuteScript();
-  }
+  if (firstShowAction_) firstShowAction_();
   win::Application::Instance().SetTitle(texts::kEditorTitle);
-}
-
-void TFScrpt::ExecuteScript() {
-  win::Win32SystemActions system;
-  if (RunScript(ScriptFileName, system) == RunOutcome::NoScript) {
-    // Nothing ran, but a scheduler or a batch file must be able to see it.
-    win::Application::Instance().SetExitCode(ERROR_FILE_NOT_FOUND);
-  }
-  Close();
 }
 
 bool TFScrpt::FormCloseQuery() { return document_.CanClose(); }

@@ -1,6 +1,7 @@
 // The tool's one window: the editor in edit mode, and the host of a run.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,10 @@ class TFScrpt : public win::Form, private DocumentView, private DocumentDialogs,
   TFScrpt();
   ~TFScrpt() override;
 
-  void ExecuteScript();
+  // What the window does when it is first shown, before it becomes
+  // visible: in run mode, the run. What it raises is reported in the error
+  // box, and the window then goes on as the editor.
+  void SetFirstShowAction(std::function<void()> action) { firstShowAction_ = std::move(action); }
 
   void FormCreate();
   void FormShow();
@@ -63,8 +67,7 @@ class TFScrpt : public win::Form, private DocumentView, private DocumentDialogs,
   win::FileDialog SaveDialog1{win::FileDialog::Kind::Save};
   HMENU MainMenu1 = nullptr;
   Document document_;
+  std::function<void()> firstShowAction_;
 };
-
-extern TFScrpt* FScrpt;
 
 }  // namespace pns

@@ -36,6 +36,28 @@ bool CommandLineTooLong(const std::string& line) {
   return static_cast<size_t>(units) + 1 > kMaxUnits;
 }
 
+// The tool's own start-up record, as the program it starts should get it:
+// the show state and window placement pass on, but not the standard
+// handles or the C runtime's table of inherited files (cbReserved2 and
+// lpReserved2). Handles are not inherited, so those values mean nothing in
+// the program, and its runtime could take them for open files.
+STARTUPINFOA StartupRecordForChild() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  startup.lpReserved = nullptr;
+  startup.cbReserved2 = 0;
+  startup.lpReserved2 = nullptr;
+  if (startup.dwFlags & STARTF_USESTDHANDLES) {
+    // Without the flag, the same fields may carry a hot key or a monitor.
+    startup.dwFlags &= ~STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = nullptr;
+    startup.hStdError = nullptr;
+  }
+  return startup;
+}
+
 }  // namespace
 
 bool Win32SystemActions::FileExists(const std::string& path) { return win::FileExists(path); }
@@ -50,9 +72,7 @@ void Win32SystemActions::WinExec(const std::string& commandLine, int showCommand
 
 SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& path,
                                                             const std::string& params) {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  GetStartupInfoA(&startup);
+  STARTUPINFOA startup = StartupRecordForChild();
   if (CommandLineTooLong(params)) return {false, ERROR_FILENAME_EXCED_RANGE};
   // CreateProcessA may write into the command line, so it gets a copy.
   std::string commandLine = params;

@@ -1,8 +1,10 @@
 #include "driver.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -122,21 +124,48 @@ std::vector<std::string> ListFolder(const std::string& folder) {
   return names;
 }
 
-Pnscript::Pnscript(const std::string& tail, const std::string& probeLog, int showCommand) {
-  if (!probeLog.empty()) SetEnvironmentVariableA("PNS_PROBE_LOG", probeLog.c_str());
+Pnscript::Pnscript(const Launch& launch) {
+  // Set or cleared on every start, so that no launch sees an earlier one's.
+  SetEnvironmentVariableA("PNS_PROBE_LOG", launch.probeLog.empty() ? nullptr : launch.probeLog.c_str());
   const std::string exe = PnscriptExe();
-  std::string commandLine = "\"" + exe + "\"" + tail;
+  std::string commandLine = "\"" + exe + "\"" + launch.tail;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  if (showCommand >= 0) {
+  if (launch.showCommand >= 0) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(showCommand);
+    startup.wShowWindow = static_cast<WORD>(launch.showCommand);
+  }
+  std::string desktop = launch.desktop;
+  if (!desktop.empty()) startup.lpDesktop = desktop.data();
+
+  // What a C runtime hands a child it starts with its files: the count, a
+  // flag byte per file and a handle per file (31 bytes for three on 64-bit).
+  HANDLE nul = INVALID_HANDLE_VALUE;
+  std::vector<BYTE> fileTable;
+  BOOL inherit = FALSE;
+  if (launch.standardHandles) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inheritable, OPEN_EXISTING, 0, nullptr);
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    const int count = 3;
+    constexpr BYTE kOpen = 0x01;
+    fileTable.resize(sizeof(int) + count + count * sizeof(HANDLE));
+    std::memcpy(fileTable.data(), &count, sizeof count);
+    for (int i = 0; i < count; ++i) {
+      fileTable[sizeof(int) + i] = kOpen;
+      std::memcpy(fileTable.data() + sizeof(int) + count + i * sizeof(HANDLE), &nul, sizeof nul);
+    }
+    startup.cbReserved2 = static_cast<WORD>(fileTable.size());
+    startup.lpReserved2 = fileTable.data();
+    inherit = TRUE;
   }
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
-    throw std::runtime_error("cannot start " + exe);
-  }
+  const BOOL started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, inherit, 0,
+                                      nullptr, nullptr, &startup, &info);
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  if (!started) throw std::runtime_error("cannot start " + exe);
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   pid_ = info.dwProcessId;
@@ -173,6 +202,24 @@ HWND Pnscript::WaitWindow(const char* className, DWORD timeoutMs, HWND except) {
       },
       timeoutMs);
   return window;
+}
+
+bool Pnscript::WaitChildStarted(const char* exeName, DWORD timeoutMs) const {
+  return WaitFor(
+      [&] {
+        bool found = false;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return false;
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more && !found;
+             more = Process32Next(snapshot, &entry)) {
+          found = entry.th32ParentProcessID == pid_ && _stricmp(entry.szExeFile, exeName) == 0;
+        }
+        CloseHandle(snapshot);
+        return found;
+      },
+      timeoutMs);
 }
 
 std::vector<HWND> Pnscript::Windows() const { return FindWindows(pid_, nullptr, nullptr); }
@@ -279,7 +326,7 @@ void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& pro
   PostMessageA(form, WM_CLOSE, 0, 0);
   DWORD code = 999;
   ASSERT_TRUE(app.WaitExit(10000, &code));
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(code, 1u) << "a failed run must not end as a success";
 }
 
 namespace {

@@ -38,15 +38,29 @@ std::vector<std::string> ListFolder(const std::string& folder);
 
 // One start of pnscript.exe. The destructor ends the process if the test
 // left it running, so that no test waits on another's leftovers.
+// How pnscript.exe is started.
+struct Launch {
+  // Follows `"EXE"` on the command line exactly as given (so a tail of
+  // " C:\x y\s.pns" is the unquoted form).
+  std::string tail;
+  // PNS_PROBE_LOG for the programs the run starts; empty: none.
+  std::string probeLog;
+  // The show state passed in the start-up information, as a shortcut set to
+  // "minimised" or "maximised" passes it; -1 passes none.
+  int showCommand = -1;
+  // "STATION\\DESKTOP" to start the tool there instead of on the test's own.
+  std::string desktop;
+  // Standard handles and a C runtime table of inherited files in the
+  // start-up record, as a console program's runtime passes them.
+  bool standardHandles = false;
+};
+
 class Pnscript {
  public:
-  // Starts pnscript.exe with the command line `"EXE"` followed by `tail`
-  // exactly as given (so a tail of " C:\x y\s.pns" is the unquoted form).
-  // The environment gets PNS_PROBE_LOG=probeLog when one is given.
-  // showCommand: the show state passed in the start-up information, as a
-  // shortcut set to "minimised" or "maximised" passes it; -1 passes none.
+  explicit Pnscript(const Launch& launch);
   explicit Pnscript(const std::string& tail, const std::string& probeLog = "",
-                    int showCommand = -1);
+                    int showCommand = -1)
+      : Pnscript(MakeLaunch(tail, probeLog, showCommand)) {}
   ~Pnscript();
   Pnscript(const Pnscript&) = delete;
   Pnscript& operator=(const Pnscript&) = delete;
@@ -63,11 +77,21 @@ class Pnscript {
   HWND WaitWindow(const char* className, DWORD timeoutMs = 10000, HWND except = nullptr);
   // Every visible top-level window of the process.
   std::vector<HWND> Windows() const;
+  // Waits until the tool has started a program of that name ("probe.exe");
+  // false after the time-out.
+  bool WaitChildStarted(const char* exeName, DWORD timeoutMs = 10000) const;
   // The main form and its edit control, once shown.
   HWND Form(DWORD timeoutMs = 10000);
   HWND Editor(DWORD timeoutMs = 10000);
 
  private:
+  static Launch MakeLaunch(const std::string& tail, const std::string& probeLog, int showCommand) {
+    Launch launch;
+    launch.tail = tail;
+    launch.probeLog = probeLog;
+    launch.showCommand = showCommand;
+    return launch;
+  }
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
 };
@@ -99,7 +123,7 @@ bool AnyWindowOnScreen(const Pnscript& app);
 // After the error box of a run that stopped: OK brings up the empty editor
 // and no second box, the task-bar button keeps the run's title, no line
 // after the failed one ran (probeLog), and the tool stays open until it is
-// closed, then ends with code 0.
+// closed, then ends with code 1: the run failed.
 void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog);
 
 // One line of the probe's log.

@@ -8,6 +8,11 @@
 // is the raw one from GetCommandLineA, so a test sees exactly what the
 // runner passed. A word "--sleep=MS" on the command line makes it sleep
 // before it ends; nothing else on the command line is looked at.
+//
+// When PNS_PROBE_STARTUP_LOG names a file, it also writes there the parts of
+// the start-up record that its starter must not hand on from its own:
+//
+//   flags=0x... reserved2=N stdhandles=IN,OUT,ERR
 #include <windows.h>
 
 #include <cstdio>
@@ -15,10 +20,35 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+void LogStartupRecord() {
+  char path[MAX_PATH * 4];
+  const DWORD n = GetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", path, sizeof path);
+  if (n == 0 || n >= sizeof path) return;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  char line[256];
+  const int length = std::snprintf(
+      line, sizeof line, "flags=0x%lx reserved2=%u stdhandles=%p,%p,%p\r\n",
+      static_cast<unsigned long>(startup.dwFlags), static_cast<unsigned>(startup.cbReserved2),
+      startup.hStdInput, startup.hStdOutput, startup.hStdError);
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
 int main() {
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   const char* commandLine = GetCommandLineA();
+  LogStartupRecord();
 
   if (const char* sleep = std::strstr(commandLine, "--sleep=")) {
     Sleep(static_cast<DWORD>(std::strtoul(sleep + 8, nullptr, 10)));

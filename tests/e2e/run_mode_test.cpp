@@ -197,17 +197,21 @@ TEST_F(RunModeTest, WaitingForARunWaitProgramCostsAlmostNoProcessorTime) {
 // task bar is only noted, and the run goes on to its end.
 TEST_F(RunModeTest, ACloseDuringAWaitIsNotedAndTheRunGoesOn) {
   const std::string script =
-      Script(RunWait(" first --sleep=1500") + "\r\n" + RunWait(" second") + "\r\n");
+      Script(RunWait(" first --sleep=3000") + "\r\n" + RunWait(" second") + "\r\n");
   Pnscript app(" \"" + script + "\"", log);
   const HWND appWindow = app.WaitWindow("PnsApplication");
   ASSERT_NE(appWindow, nullptr);
-  Sleep(300);  // well inside the first program's sleep
-  ASSERT_TRUE(ReadProbeLog(log).empty());
+  // Inside the first program's sleep, however slow the machine: otherwise
+  // the run could end before the close and the wait would go untested.
+  ASSERT_TRUE(app.WaitChildStarted("probe.exe"));
+  ASSERT_TRUE(ReadProbeLog(log).empty()) << "the first program ended before the close was sent";
 
   DWORD_PTR answer = 0;
   EXPECT_NE(SendMessageTimeoutA(appWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &answer), 0)
       << "the tool does not answer while it waits";
-  PostMessageA(appWindow, WM_CLOSE, 0, 0);
+  // Sent, so that it has been handled when the call returns.
+  EXPECT_NE(SendMessageTimeoutA(appWindow, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+  EXPECT_TRUE(ReadProbeLog(log).empty()) << "the close was not handled during the wait";
 
   DWORD code = 999;
   ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));

@@ -1,0 +1,19 @@
+// The tool's exit codes: a contract with the schedulers and batch files that
+// start it, so they live here and nowhere else.
+#pragma once
+
+namespace pns {
+
+enum ExitCode : int {
+  // A run that carried out every line, or the editor closed after editing.
+  kExitCompleted = 0,
+  // A run that failed: a program it could not start, a script it could not
+  // read or a line it could not use. Set even when the user then goes on in
+  // the editor, so that the caller still learns of the failure.
+  kExitRunFailed = 1,
+  // The script path names no file, names a folder, or cannot be represented
+  // in the code page: nothing ran. The system's ERROR_FILE_NOT_FOUND.
+  kExitNoScript = 2,
+};
+
+}  // namespace pns

@@ -1,0 +1,51 @@
+#include "app/script_run.h"
+
+#include <exception>
+
+#include "app/exit_codes.h"
+#include "platform/error_text.h"
+#include "platform/win/application.h"
+#include "platform/win/form.h"
+#include "platform/win/unattended.h"
+#include "runner/execute.h"
+#include "runner/system_actions_win.h"
+
+namespace pns {
+namespace {
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace
+
+void RunScriptThenClose(const std::string& path, win::Form& window) {
+  win::Application& app = win::Application::Instance();
+  win::Win32SystemActions system;
+  RunOutcome outcome = RunOutcome::Completed;
+  try {
+    outcome = RunScript(path, system);
+  } catch (...) {
+    app.SetExitCode(kExitRunFailed);
+    // A scheduled task with nobody logged on runs on a window station that
+    // no one sees: a box there could never be answered and the task would
+    // hang until its time limit. The message goes to the event log, and
+    // the tool ends without staying open as an editor no one can close.
+    if (!win::WindowStationIsVisible()) {
+      win::ReportErrorEvent({ErrorBoxText(MessageOf(std::current_exception())), path});
+      app.Terminate();
+      return;
+    }
+    throw;
+  }
+  if (outcome == RunOutcome::NoScript) app.SetExitCode(kExitNoScript);
+  window.Close();
+}
+
+}  // namespace pns

@@ -1,0 +1,20 @@
+// Run mode: what the tool's window does when it is first shown with a
+// script to run.
+#pragma once
+
+#include <string>
+
+namespace pns::win {
+class Form;
+}
+
+namespace pns {
+
+// Carries out the script at path, sets the exit code and closes window.
+// A failure on the visible window station propagates to the window's
+// show handler, which reports it in the error box and goes on as the
+// editor; where nobody can see a box, it goes to the event log instead and
+// the tool ends at once.
+void RunScriptThenClose(const std::string& path, win::Form& window);
+
+}  // namespace pns

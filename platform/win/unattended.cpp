@@ -1,0 +1,30 @@
+#include "platform/win/unattended.h"
+
+#include <windows.h>
+
+namespace pns::win {
+namespace {
+constexpr char kEventSource[] = "pnscript";
+constexpr DWORD kRunFailedEvent = 1;
+}  // namespace
+
+bool WindowStationIsVisible() {
+  const HWINSTA station = GetProcessWindowStation();
+  if (!station) return true;
+  USEROBJECTFLAGS flags = {};
+  DWORD needed = 0;
+  if (!GetUserObjectInformationA(station, UOI_FLAGS, &flags, sizeof flags, &needed)) return true;
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+void ReportErrorEvent(const std::vector<std::string>& strings) {
+  const HANDLE source = RegisterEventSourceA(nullptr, kEventSource);
+  if (!source) return;
+  std::vector<const char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(s.c_str());
+  ReportEventA(source, EVENTLOG_ERROR_TYPE, 0, kRunFailedEvent, nullptr,
+               static_cast<WORD>(pointers.size()), 0, pointers.data(), nullptr);
+  DeregisterEventSource(source);
+}
+
+}  // namespace pns::win

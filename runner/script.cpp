@@ -1,7 +1,0 @@
-#include "runner/script.h"
-
-namespace pns {
-
-std::string ScriptFileName;
-
-}  // namespace pns

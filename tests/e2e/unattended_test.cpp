@@ -1,0 +1,207 @@
+// Runs as a scheduled task with nobody logged on gets them: on a window
+// station that no one can see, where an error box could never be answered.
+// Also what a started program receives from the tool's start-up record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 30000;
+
+// A window station and its desktop of the test's own, not interactive: the
+// tool started there reads WSF_VISIBLE clear, as under a task that runs
+// whether the user is logged on or not.
+class UnseenStation {
+ public:
+  UnseenStation() {
+    char name[64];
+    std::snprintf(name, sizeof name, "pns-unseen-%lu", GetCurrentProcessId());
+    name_ = name;
+    station_ = CreateWindowStationA(name, 0, GENERIC_ALL, nullptr);
+    if (!station_) return;
+    const HWINSTA own = GetProcessWindowStation();
+    SetProcessWindowStation(station_);
+    desktop_ = CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    SetProcessWindowStation(own);
+  }
+  ~UnseenStation() {
+    if (desktop_) CloseDesktop(desktop_);
+    if (station_) CloseWindowStation(station_);
+  }
+  bool Ready() const { return station_ && desktop_; }
+  std::string Desktop() const { return name_ + "\\Default"; }
+
+ private:
+  std::string name_;
+  HWINSTA station_ = nullptr;
+  HDESK desktop_ = nullptr;
+};
+
+// What this test program's output file holds, where Wine puts the event
+// log entries (as "err:eventlog" lines) of the processes it starts: they
+// inherit its standard error. scripts/wine-run names the file in
+// PNS_TEST_OUTPUT; without it, there is nothing to read back.
+class OutputTail {
+ public:
+  OutputTail() {
+    char unixPath[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("PNS_TEST_OUTPUT", unixPath, sizeof unixPath);
+    if (n == 0 || n >= sizeof unixPath) return;
+    path_ = std::string("Z:") + unixPath;
+    for (char& ch : path_) {
+      if (ch == '/') ch = '\\';
+    }
+    start_ = ReadBytes(path_).size();
+  }
+  bool Readable() const { return !path_.empty(); }
+  std::string Since() const {
+    const std::string all = ReadBytes(path_);
+    return all.size() >= start_ ? all.substr(start_) : std::string();
+  }
+
+ private:
+  std::string path_;
+  size_t start_ = 0;
+};
+
+// The tool's environment gets Wine's event log channel, so that its
+// entries show; restored afterwards.
+class EventLogShown {
+ public:
+  EventLogShown() {
+    char old[256];
+    const DWORD n = GetEnvironmentVariableA("WINEDEBUG", old, sizeof old);
+    had_ = n > 0 && n < sizeof old;
+    if (had_) old_ = old;
+    SetEnvironmentVariableA("WINEDEBUG", "-all,err+eventlog");
+  }
+  ~EventLogShown() { SetEnvironmentVariableA("WINEDEBUG", had_ ? old_.c_str() : nullptr); }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+struct UnseenCase {
+  const char* name;
+  // The script's text; each %s is the probe.
+  const char* script;
+  bool holdOpen;           // the test holds the script open for writing
+  bool missing;            // the path names no file
+  DWORD exitCode;
+  size_t programsRun;
+  // How the event log entry's message begins, as Wine shows it (characters
+  // beyond ASCII as \XXXX); nullptr: no entry.
+  const char* eventText;
+  friend void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnseenStationTest : public ::testing::TestWithParam<UnseenCase> {};
+
+// Never a box that hangs: the tool ends by itself, at once, with the code
+// that tells the scheduler what happened, and a failure is in the event log.
+TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
+  const UnseenCase& c = GetParam();
+  UnseenStation station;
+  ASSERT_TRUE(station.Ready()) << "cannot create a window station";
+  TempDir dir("unseen");
+  const std::string log = dir / "probe.log";
+  const std::string script = dir / "night.pns";
+  std::string text = c.script;
+  for (size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, ProbeExe());
+  if (!c.missing) WriteBytes(script, text);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (c.holdOpen) {
+    held = CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
+
+  const OutputTail output;
+  std::string events;
+  DWORD code = 999;
+  {
+    const EventLogShown shown;
+    Launch launch;
+    launch.tail = " \"" + script + "\"";
+    launch.probeLog = log;
+    launch.desktop = station.Desktop();
+    Pnscript app(launch);
+    const bool ended = app.WaitExit(kRunTimeoutMs, &code);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_TRUE(ended) << "the tool waits for an answer nobody can give";
+  }
+  EXPECT_EQ(code, c.exitCode);
+  EXPECT_EQ(ReadProbeLog(log).size(), c.programsRun);
+
+  if (!output.Readable()) {
+    std::printf("the event log is checked only when run through scripts/wine-run\n");
+    return;
+  }
+  // Standard output is buffered; the event lines were written unbuffered.
+  events = output.Since();
+  if (c.eventText) {
+    EXPECT_NE(events.find(std::string("err:eventlog:ReportEventW L\"") + c.eventText),
+              std::string::npos)
+        << events;
+  } else {
+    EXPECT_EQ(events.find("err:eventlog"), std::string::npos) << events;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UnseenStationTest,
+    ::testing::Values(
+        UnseenCase{"failing_runwait",
+                   "RunWait \"Z:\\nowhere\\missing.exe\"\r\nRunWait \"%s\" after\r\n", false,
+                   false, 1, 0, "Exec Error 3.\""},
+        UnseenCase{"unreadable_script", "RunWait \"%s\" never\r\n", true, false, 1, 0,
+                   "\\ff8c\\ff67\\ff72\\ff99 "},
+        UnseenCase{"good_run", "RunWait \"%s\" first\r\nRunWait \"%s\" second\r\n", false, false,
+                   0, 2, nullptr},
+        UnseenCase{"missing_script", "", false, true, 2, 0, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program started by RunWait gets the tool's show state, but neither the
+// tool's standard handles nor its C runtime's table of inherited files:
+// handles are not inherited, so those values would mean nothing in it.
+TEST(StartupRecordTest, AStartedProgramGetsNoStandardHandlesOrFileTable) {
+  TempDir dir("startup record");
+  const std::string log = dir / "probe.log";
+  const std::string record = dir / "startup.txt";
+  const std::string script = dir / "night.pns";
+  WriteBytes(script, "RunWait \"" + ProbeExe() + "\" x\r\n");
+  SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", record.c_str());
+  Launch launch;
+  launch.tail = " \"" + script + "\"";
+  launch.probeLog = log;
+  launch.showCommand = SW_SHOWMINNOACTIVE;
+  launch.standardHandles = true;
+  DWORD code = 999;
+  {
+    Pnscript app(launch);
+    // Started minimised, the run waits for a restore from the task bar.
+    const HWND appWindow = app.WaitWindow("PnsApplication");
+    ASSERT_NE(appWindow, nullptr);
+    PostMessageA(appWindow, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+  }
+  SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", nullptr);
+  EXPECT_EQ(code, 0u);
+  ASSERT_TRUE(Exists(record)) << "the probe did not run";
+  const std::string got = ReadBytes(record);
+  unsigned long flags = 0;
+  unsigned reserved2 = 99;
+  ASSERT_EQ(std::sscanf(got.c_str(), "flags=0x%lx reserved2=%u", &flags, &reserved2), 2) << got;
+  // Without the flag, the handle fields are the program's own console's.
+  EXPECT_EQ(flags & STARTF_USESTDHANDLES, 0u) << got;
+  EXPECT_EQ(reserved2, 0u) << got;
+  // The show state still passes on.
+  EXPECT_NE(flags & STARTF_USESHOWWINDOW, 0u) << got;
+}
+
+}  // namespace
+}  // namespace e2e
