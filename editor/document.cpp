@@ -2,6 +2,7 @@
 
 #include "editor/text_rules.h"
 #include "platform/error_text.h"
+#include "platform/exception.h"
 #include "platform/texts.h"
 
 namespace pns {
@@ -13,12 +14,14 @@ constexpr char kScriptExt[] = "pns";
 constexpr char kProgramExt[] = "exe";
 }  // namespace
 
+std::string Document::CurrentFileName() const { return path_ ? *path_ : kUntitled; }
+
 bool Document::MayDiscard() {
   if (!view_.Modified()) return true;
-  switch (dialogs_.Confirm(FormatMessage1(texts::kSaveChangesPrompt, currentFileName_))) {
+  switch (dialogs_.Confirm(FormatMessage1(texts::kSaveChangesPrompt, CurrentFileName()))) {
     case Answer::Yes:
       // A save that was cancelled or failed keeps the text: stop here.
-      return Save();
+      return Save() == SaveOutcome::Saved;
     case Answer::No:
       return true;
     case Answer::Cancel:
@@ -30,7 +33,7 @@ bool Document::MayDiscard() {
 void Document::New() {
   if (!MayDiscard()) return;
   view_.SetText(std::string());
-  currentFileName_ = kUntitled;
+  path_.reset();
 }
 
 void Document::Open() {
@@ -39,27 +42,37 @@ void Document::Open() {
   if (!path) return;
   // Nothing changes until the file has been read and the control holds it.
   view_.SetText(NormaliseLineEnds(files_.Read(*path)));
-  currentFileName_ = *path;
+  path_ = *path;
   view_.SetCaption(CaptionFor(*path));
 }
 
-bool Document::Save() {
-  if (currentFileName_ == kUntitled) return SaveAs();
-  files_.Write(currentFileName_, view_.Text());
-  view_.SetModified(false);
-  return true;
+bool Document::Write(const std::string& path) {
+  try {
+    files_.Write(path, view_.Text());
+    return true;
+  } catch (const Exception& e) {
+    dialogs_.ShowError(e.what());
+    return false;
+  }
 }
 
-bool Document::SaveAs() {
-  const auto path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, currentFileName_);
-  if (!path) return false;
+SaveOutcome Document::Save() {
+  if (!path_) return SaveAs();
+  if (!Write(*path_)) return SaveOutcome::Failed;
+  view_.SetModified(false);
+  return SaveOutcome::Saved;
+}
+
+SaveOutcome Document::SaveAs() {
+  const auto path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
+  if (!path) return SaveOutcome::Cancelled;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.
-  files_.Write(*path, view_.Text());
-  currentFileName_ = *path;
+  if (!Write(*path)) return SaveOutcome::Failed;
+  path_ = *path;
   view_.SetCaption(CaptionFor(*path));
   view_.SetModified(false);
-  return true;
+  return SaveOutcome::Saved;
 }
 
 bool Document::CanClose() { return MayDiscard(); }

@@ -27,6 +27,9 @@ class DocumentView {
 
 enum class Answer { Yes, No, Cancel };
 
+// How a save ended. Failed: its error has been shown to the user.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
 class DocumentDialogs {
  public:
   virtual ~DocumentDialogs() = default;
@@ -37,6 +40,8 @@ class DocumentDialogs {
   // The save dialog proposing proposedName; nothing when cancelled.
   virtual std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
                                                 const std::string& proposedName) = 0;
+  // The error box, for a command that failed but must hand on a result.
+  virtual void ShowError(const std::string& message) = 0;
 };
 
 class DocumentFiles {
@@ -58,28 +63,37 @@ class Document {
   Document(DocumentView& view, DocumentDialogs& dialogs, DocumentFiles& files)
       : view_(view), dialogs_(dialogs), files_(files) {}
 
-  const std::string& CurrentFileName() const { return currentFileName_; }
+  // The name the user sees: the full path of the document's file, or
+  // "Untitled" while it has none.
+  std::string CurrentFileName() const;
 
+  // New, Open and the insertions report what they raise through exceptions,
+  // which the window's message dispatch shows in the error box.
   void New();
   void Open();
-  // Each answers whether the text was written; a cancelled dialog answers
-  // false, a failure throws.
-  bool Save();
-  bool SaveAs();
-  // Whether the window may close, after asking about unsaved changes.
+  // A failed write is shown through DocumentDialogs::ShowError and answered
+  // as Failed; the text then stays as it was, still modified.
+  SaveOutcome Save();
+  SaveOutcome SaveAs();
+  // Whether the window may close: see MayDiscard.
   bool CanClose();
 
   void InsertProgram(InsertedProgram kind);
   void InsertWord(InsertedWord word);
 
  private:
-  // Asks about unsaved changes; true when the caller may go on.
+  // May the caller go on and drop the text? Asks about unsaved changes
+  // when there are any. True: nothing was unsaved, or the user answered No,
+  // or Yes and the save succeeded. False: the user cancelled the prompt or
+  // the save dialog, or the save failed; the text is then as it was.
   bool MayDiscard();
+  // Writes the text to path; false when that failed and was shown.
+  bool Write(const std::string& path);
 
   DocumentView& view_;
   DocumentDialogs& dialogs_;
   DocumentFiles& files_;
-  std::string currentFileName_ = kUntitled;
+  std::optional<std::string> path_;  // nothing: the document has no file yet
 };
 
 }  // namespace pns

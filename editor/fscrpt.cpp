@@ -143,6 +143,10 @@ std::optional<std::string> TFScrpt::ChooseSave(const char* defaultExt, const cha
   return SaveDialog1.fileName;
 }
 
+void TFScrpt::ShowError(const std::string& message) {
+  win::Application::Instance().ShowError(message);
+}
+
 std::string TFScrpt::Read(const std::string& path) { return win::ReadWholeFile(path); }
 
 void TFScrpt::Write(const std::string& path, const std::string& bytes) {

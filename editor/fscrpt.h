@@ -58,6 +58,7 @@ class TFScrpt : public win::Form, private DocumentView, private DocumentDialogs,
   std::optional<std::string> ChooseOpen(const char* defaultExt, const char* filter) override;
   std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
                                         const std::string& proposedName) override;
+  void ShowError(const std::string& message) override;
   // DocumentFiles
   std::string Read(const std::string& path) override;
   void Write(const std::string& path, const std::string& bytes) override;

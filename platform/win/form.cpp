@@ -60,15 +60,7 @@ void Form::CentreOnScreen() {
   SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Form::CloseQuery() {
-  try {
-    return OnCloseQuery();
-  } catch (...) {
-    // A save that failed while asking keeps the window open.
-    Application::Instance().HandleException();
-    return false;
-  }
-}
+bool Form::CloseQuery() { return OnCloseQuery(); }
 
 void Form::Close() {
   if (!CloseQuery()) return;

@@ -49,6 +49,7 @@ class FakeDialogs : public DocumentDialogs {
   std::optional<std::string> saveChoice;
 
   std::vector<std::string> prompts;
+  std::vector<std::string> errors;  // shown in the error box
   std::vector<std::string> openAsked;  // "ext|filter"
   std::vector<std::string> saveAsked;  // "ext|filter|proposed name"
 
@@ -65,6 +66,7 @@ class FakeDialogs : public DocumentDialogs {
     saveAsked.push_back(std::string(ext) + "|" + filter + "|" + proposed);
     return saveChoice;
   }
+  void ShowError(const std::string& message) override { errors.push_back(message); }
 };
 
 // Files in memory; a failing write throws and leaves the old bytes.
@@ -124,6 +126,8 @@ TEST_F(DocumentTest, StartsUntitled) {
 }
 
 enum class Action { New, Open, Close };
+// How the save that Yes asks for fails, if it does.
+enum class WriteFailure { None, Create, Write };
 
 struct GuardCase {
   const char* name;
@@ -134,6 +138,7 @@ struct GuardCase {
   std::optional<std::string> saveChoice;  // the Save As dialog's answer
   const char* writtenTo;                // nullptr: nothing written
   bool goesOn;                          // the New, Open or close goes ahead
+  WriteFailure failure = WriteFailure::None;
 };
 
 // The unsaved-changes guard of New, Open and the close query.
@@ -156,6 +161,18 @@ const GuardCase kGuardCases[] = {
     {"close, Cancel", Action::Close, true, true, Answer::Cancel, {}, nullptr, false},
     {"close, Yes, Save As", Action::Close, false, true, Answer::Yes, kChosen, kChosen, true},
     {"close, Yes, Save As cancelled", Action::Close, false, true, Answer::Yes, {}, nullptr, false},
+    // A save that fails stops the command that asked for it: the text stays,
+    // still modified, and the old file keeps its bytes.
+    {"New, Yes, create error", Action::New, true, true, Answer::Yes, {}, nullptr, false,
+     WriteFailure::Create},
+    {"Open, Yes, create error", Action::Open, true, true, Answer::Yes, {}, nullptr, false,
+     WriteFailure::Create},
+    {"close, Yes, create error", Action::Close, true, true, Answer::Yes, {}, nullptr, false,
+     WriteFailure::Create},
+    {"close, Yes, write error", Action::Close, true, true, Answer::Yes, {}, nullptr, false,
+     WriteFailure::Write},
+    {"close, Yes, Save As, create error", Action::Close, false, true, Answer::Yes, kChosen, nullptr,
+     false, WriteFailure::Create},
 };
 
 TEST(DocumentGuard, EveryAnswer) {
@@ -179,6 +196,15 @@ TEST(DocumentGuard, EveryAnswer) {
     dialogs.saveChoice = c.saveChoice;
     dialogs.openChoice = kB;
     dialogs.openAsked.clear();
+    const std::string target = c.named ? kA : kChosen;
+    std::vector<std::string> errors;
+    if (c.failure == WriteFailure::Create) {
+      files.writeError = FormatMessage1(texts::kFileCreateError, target);
+      errors.push_back(*files.writeError);
+    } else if (c.failure == WriteFailure::Write) {
+      files.writeError = texts::kStreamWriteError;
+      errors.push_back(*files.writeError);
+    }
 
     bool mayClose = false;
     switch (c.action) {
@@ -190,6 +216,7 @@ TEST(DocumentGuard, EveryAnswer) {
     const std::vector<std::string> prompts =
         c.modified ? std::vector<std::string>{name + " の変更を保存しますか?"} : std::vector<std::string>{};
     EXPECT_EQ(dialogs.prompts, prompts);
+    EXPECT_EQ(dialogs.errors, errors);
     if (c.writtenTo) {
       EXPECT_EQ(files.files[c.writtenTo], "Run a");
     } else {
@@ -218,51 +245,11 @@ TEST(DocumentGuard, EveryAnswer) {
   }
 }
 
-// A save that fails stops the command that asked for it: the text stays,
-// still marked modified, and the old file keeps its bytes.
-TEST_F(DocumentTest, FailedSaveAbandonsTheCommand) {
-  const std::string createError = FormatMessage1(texts::kFileCreateError, kA);
-  const struct {
-    const char* name;
-    Action action;
-    std::string error;
-  } cases[] = {
-      {"New, create error", Action::New, createError},
-      {"Open, create error", Action::Open, createError},
-      {"close, create error", Action::Close, createError},
-      {"close, write error", Action::Close, texts::kStreamWriteError},
-  };
-  files.files[kB] = "Run b";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    OpenA(true);
-    dialogs.answer = Answer::Yes;
-    dialogs.openChoice = kB;
-    files.writeError = c.error;
-    try {
-      switch (c.action) {
-        case Action::New: document.New(); break;
-        case Action::Open: document.Open(); break;
-        case Action::Close: document.CanClose(); break;
-      }
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.error);
-    }
-    EXPECT_EQ(view.text, "Run a");
-    EXPECT_TRUE(view.modified);
-    EXPECT_EQ(document.CurrentFileName(), kA);
-    EXPECT_EQ(files.files[kA], "old");
-    EXPECT_TRUE(dialogs.openAsked.empty());
-    files.writeError.reset();
-  }
-}
-
 TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
   view.text = "Run a\r\nWindowsShutdown";
   view.modified = true;
   dialogs.saveChoice = kChosen;
-  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
   EXPECT_EQ(files.files[kChosen], "Run a\r\nWindowsShutdown");
   EXPECT_EQ(document.CurrentFileName(), kChosen);
@@ -272,7 +259,7 @@ TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
   // Once named, Save writes without a dialog.
   view.text = "";
   view.modified = true;
-  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
   EXPECT_EQ(dialogs.saveAsked.size(), 1u);
   EXPECT_EQ(files.files[kChosen], "");
   EXPECT_FALSE(view.modified);
@@ -281,7 +268,7 @@ TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
 TEST_F(DocumentTest, SaveAsProposesTheCurrentName) {
   OpenA(true);
   dialogs.saveChoice = "D:\\表\\ソフト.pns";
-  EXPECT_TRUE(document.SaveAs());
+  EXPECT_EQ(document.SaveAs(), SaveOutcome::Saved);
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|" + kA});
   EXPECT_EQ(files.files["D:\\表\\ソフト.pns"], "Run a");
   EXPECT_EQ(files.files[kA], "old");
@@ -293,7 +280,7 @@ TEST_F(DocumentTest, CancelledSaveAsChangesNothing) {
   OpenA(true);
   const std::string caption = view.caption;
   dialogs.saveChoice.reset();
-  EXPECT_FALSE(document.SaveAs());
+  EXPECT_EQ(document.SaveAs(), SaveOutcome::Cancelled);
   EXPECT_EQ(files.writes, 0);
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
@@ -303,7 +290,8 @@ TEST_F(DocumentTest, CancelledSaveAsChangesNothing) {
 TEST_F(DocumentTest, FailedSaveKeepsModifiedFlag) {
   OpenA(true);
   files.writeError = texts::kStreamWriteError;
-  EXPECT_THROW(document.Save(), Exception);
+  EXPECT_EQ(document.Save(), SaveOutcome::Failed);
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{texts::kStreamWriteError});
   EXPECT_TRUE(view.modified);
   EXPECT_EQ(view.text, "Run a");
   EXPECT_EQ(files.files[kA], "old");
@@ -314,7 +302,8 @@ TEST_F(DocumentTest, FailedSaveAsKeepsTheOldName) {
   const std::string caption = view.caption;
   dialogs.saveChoice = kB;
   files.writeError = FormatMessage1(texts::kFileCreateError, kB);
-  EXPECT_THROW(document.SaveAs(), Exception);
+  EXPECT_EQ(document.SaveAs(), SaveOutcome::Failed);
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{*files.writeError});
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
   EXPECT_TRUE(view.modified);
@@ -335,7 +324,7 @@ TEST_F(DocumentTest, OpenReadsNormalisedText) {
   EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
 
   // Saved again, the file now has CR LF line ends.
-  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
   EXPECT_EQ(files.files[kB], "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
 }
 
@@ -388,7 +377,7 @@ TEST_F(DocumentTest, NewKeepsTheCaption) {
 
   // Save after New asks for a name again, proposing "Untitled".
   dialogs.saveChoice.reset();
-  EXPECT_FALSE(document.Save());
+  EXPECT_EQ(document.Save(), SaveOutcome::Cancelled);
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
 }
 
