@@ -3,6 +3,7 @@
 // window's first-show action; then the message loop until the tool ends.
 #include <windows.h>
 
+#include "app/exit_codes.h"
 #include "app/script_run.h"
 #include "editor/fscrpt.h"
 #include "platform/texts.h"
@@ -28,12 +29,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();
   using pns::win::Application;
   Application& app = Application::Instance();
-  app.Initialize(instance);
-  app.SetTitle(pns::texts::kAppTitle);
-
   pns::TFScrpt window;
-  app.SetMainForm(&window);
-  window.Create();
+  try {
+    app.Initialize(instance);
+    app.SetTitle(pns::texts::kAppTitle);
+    app.SetMainForm(&window);
+    window.Create();
+  } catch (const std::exception& e) {
+    // Without its windows the tool can neither run nor edit.
+    pns::ReportStartFailure(e.what());
+    return pns::kExitRunFailed;
+  }
 
   // Every argument, rejoined with single spaces, names the script; none
   // means edit mode.

@@ -4,6 +4,7 @@
 
 #include "app/exit_codes.h"
 #include "platform/error_text.h"
+#include "platform/texts.h"
 #include "platform/win/application.h"
 #include "platform/win/form.h"
 #include "platform/win/unattended.h"
@@ -46,6 +47,15 @@ void RunScriptThenClose(const std::string& path, win::Form& window) {
   }
   if (outcome == RunOutcome::NoScript) app.SetExitCode(kExitNoScript);
   window.Close();
+}
+
+void ReportStartFailure(const std::string& message) {
+  const std::string text = ErrorBoxText(message);
+  if (!win::WindowStationIsVisible()) {
+    win::ReportErrorEvent({text});
+    return;
+  }
+  MessageBoxA(nullptr, text.c_str(), texts::kAppTitle, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
 }  // namespace pns

@@ -17,4 +17,8 @@ namespace pns {
 // the tool ends at once.
 void RunScriptThenClose(const std::string& path, win::Form& window);
 
+// Reports an error that stops the tool before its window exists: in a box,
+// or in the event log where nobody could answer one.
+void ReportStartFailure(const std::string& message);
+
 }  // namespace pns

@@ -11,6 +11,10 @@ namespace {
 constexpr char kClassName[] = "PnsApplication";
 }  // namespace
 
+std::string WindowError(const char* call, const char* className) {
+  return std::string(call) + " " + className + ": error " + std::to_string(GetLastError());
+}
+
 Application& Application::Instance() {
   static Application app;
   return app;
@@ -24,7 +28,7 @@ void Application::Initialize(HINSTANCE instance) {
   wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
-  RegisterClassA(&wc);
+  if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", kClassName));
 
   // A window of no size at the screen's centre: it is seen only as the
   // task-bar button, and owns the forms so that they have none of their own.
@@ -33,6 +37,7 @@ void Application::Initialize(HINSTANCE instance) {
   handle_ = CreateWindowExA(0, kClassName, "",
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             x, y, 0, 0, nullptr, nullptr, instance, nullptr);
+  if (!handle_) throw Exception(WindowError("CreateWindowEx", kClassName));
 }
 
 std::string Application::Title() const {
@@ -107,6 +112,11 @@ void Application::HandleException() {
   }
 }
 
+void Application::EndSession(bool ending) {
+  // Nothing more may run once Windows has decided to end the session.
+  if (ending) ExitProcess(0);
+}
+
 void Application::Minimize() {
   if (mainForm_) ShowWindow(mainForm_->Handle(), SW_HIDE);
   ShowWindow(handle_, SW_MINIMIZE);
@@ -162,8 +172,7 @@ LRESULT Application::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_ENDSESSION:
-      // The session is ending: nothing more may run.
-      if (wp) ExitProcess(0);
+      EndSession(wp != 0);
       return 0;
   }
   return DefWindowProcA(handle_, msg, wp, lp);

@@ -11,10 +11,14 @@ namespace pns::win {
 
 class Form;
 
+// The message of a window that could not be registered or created.
+std::string WindowError(const char* call, const char* className);
+
 class Application {
  public:
   static Application& Instance();
 
+  // Creates the application's window; throws pns::Exception when it cannot.
   void Initialize(HINSTANCE instance);
   HINSTANCE InstanceHandle() const { return instance_; }
   HWND Handle() const { return handle_; }
@@ -45,6 +49,10 @@ class Application {
   // Reports the exception being handled; for catch blocks at the dispatch
   // boundary.
   void HandleException();
+
+  // WM_ENDSESSION, which reaches every top-level window of the tool: when
+  // the session ends, the tool ends at once.
+  void EndSession(bool ending);
 
   void Minimize();
   void Restore();

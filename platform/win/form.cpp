@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/exception.h"
 #include "platform/win/application.h"
 
 namespace pns::win {
@@ -26,12 +27,13 @@ void Form::Create() {
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = description_.className;
-    RegisterClassA(&wc);
+    if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", description_.className));
   }
   handle_ = CreateWindowExA(0, description_.className, description_.caption,
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, description_.left,
                             description_.top, description_.width, description_.height,
                             app.Handle(), nullptr, app.InstanceHandle(), this);
+  if (!handle_) throw Exception(WindowError("CreateWindowEx", description_.className));
   OnCreate();
 }
 
@@ -126,7 +128,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // The close query's answer is the answer to Windows.
       return CloseQuery() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      if (wp) ExitProcess(0);
+      Application::Instance().EndSession(wp != 0);
       return 0;
   }
   return DefWindowProcA(handle_, msg, wp, lp);

@@ -31,7 +31,8 @@ class Form {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  // Creates the window hidden, then raises OnCreate.
+  // Creates the window hidden, then raises OnCreate. Throws pns::Exception
+  // when the window cannot be created.
   void Create();
   HWND Handle() const { return handle_; }
   HFONT Font() const { return font_.Get(); }
