@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sjis.h"
+
 namespace pns {
 
 // A file's bytes as the editor shows them: lone CR and lone LF become
@@ -12,27 +14,12 @@ namespace pns {
 // text stops at the first NUL.
 std::string NormaliseLineEnds(std::string_view fileBytes);
 
-// True for a Shift-JIS (code page 932) lead byte.
-bool IsLeadByte(unsigned char b);
-
 // What must be inserted at the end of text so that line becomes its last
 // line: the line and CR LF after an empty text or a final line end; CR LF
 // and the line when the last line has no line end.
 std::string AppendedLine(std::string_view text, std::string_view line);
 
-// The file's name without its folder: after the last backslash or colon.
-std::string_view FileNamePart(std::string_view path);
-
 // The window caption for a document saved or opened under path.
 std::string CaptionFor(std::string_view path);
-
-}  // namespace pns
-
-namespace pns {
-
-// A filter written as "label|pattern|..." in the form the file dialogs
-// take: each part ended by a NUL, the list by a second one. A Shift-JIS
-// trail byte equal to '|' (as in "ポ") is not a bar.
-std::string DialogFilter(std::string_view filter);
 
 }  // namespace pns

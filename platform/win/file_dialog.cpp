@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/text_rules.h"
+#include "platform/sjis.h"
 
 namespace pns::win {
 namespace {

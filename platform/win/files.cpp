@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/text_rules.h"
+#include "platform/sjis.h"
 #include "platform/error_text.h"
 #include "platform/exception.h"
 #include "platform/texts.h"

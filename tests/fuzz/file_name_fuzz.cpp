@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/text_rules.h"
+#include "platform/sjis.h"
 #include "fuzz_check.h"
 #include "platform/texts.h"
 

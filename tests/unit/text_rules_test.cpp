@@ -45,19 +45,6 @@ TEST(NormaliseLineEnds, MakesCrLf) {
   }
 }
 
-TEST(IsLeadByte, CodePage932Boundaries) {
-  const struct {
-    unsigned char byte;
-    bool lead;
-  } cases[] = {
-      {0x00, false}, {0x5C, false}, {0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
-      {0xA5, false}, {0xDF, false}, {0xE0, true},  {0xFC, true}, {0xFD, false}, {0xFF, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsLeadByte(c.byte), c.lead) << int{c.byte};
-  }
-}
-
 TEST(AppendedLine, AddsOneLineAtTheEnd) {
   const struct {
     const char* name;
