@@ -14,9 +14,9 @@ namespace {
 
 const win::FormDescription kFormDescription = {
     "TFScrpt",
-    "ポロネクスクリプト･エディター",
+    texts::kEditorTitle,
     195, 174, 489, 255,
-    {"ＭＳ Ｐゴシック", -12, SHIFTJIS_CHARSET},
+    {texts::kEditorFont, -12, SHIFTJIS_CHARSET},
 };
 
 constexpr int kEditorId = 1;
@@ -31,19 +31,19 @@ const struct MenuItem {
   int id;
   Handler handler;
 } kMenu[] = {
-    {"File1", "ファイル(&F)", 0, nullptr},
-    {"New1", "新規作成(&N)", kCmdNew1, &TFScrpt::New1Click},
-    {"Open1", "開く(&O)...", kCmdOpen1, &TFScrpt::Open1Click},
-    {"SaveAs1", "名前を付けて保存(&A)...", kCmdSaveAs1, &TFScrpt::SaveAs1Click},
-    {"Save1", "上書き保存(&S)", kCmdSave1, &TFScrpt::Save1Click},
+    {"File1", texts::kMenuFile, 0, nullptr},
+    {"New1", texts::kMenuNew, kCmdNew1, &TFScrpt::New1Click},
+    {"Open1", texts::kMenuOpen, kCmdOpen1, &TFScrpt::Open1Click},
+    {"SaveAs1", texts::kMenuSaveAs, kCmdSaveAs1, &TFScrpt::SaveAs1Click},
+    {"Save1", texts::kMenuSave, kCmdSave1, &TFScrpt::Save1Click},
     {"N1", "-", 0, nullptr},
-    {"Exit1", "終了(&X)", kCmdExit1, &TFScrpt::Exit1Click},
-    {"N2", "スクリプト挿入(&I)", 0, nullptr},
-    {"N3", "実行ファイル(&R)...", kCmdN3, &TFScrpt::N3Click},
-    {"N4", "実行ファイル(終了待ち)(&W)...", kCmdN4, &TFScrpt::N4Click},
-    {"Windows2", "Windows再起動(&R)", kCmdWindows2, &TFScrpt::Windows2Click},
-    {"Windows1", "Windows終了(&X)", kCmdWindows1, &TFScrpt::Windows1Click},
-    {"N5", "サスペンド(&S)", kCmdN5, &TFScrpt::N5Click},
+    {"Exit1", texts::kMenuExit, kCmdExit1, &TFScrpt::Exit1Click},
+    {"N2", texts::kMenuInsert, 0, nullptr},
+    {"N3", texts::kMenuInsertRun, kCmdN3, &TFScrpt::N3Click},
+    {"N4", texts::kMenuInsertRunWait, kCmdN4, &TFScrpt::N4Click},
+    {"Windows2", texts::kMenuInsertReboot, kCmdWindows2, &TFScrpt::Windows2Click},
+    {"Windows1", texts::kMenuInsertShutdown, kCmdWindows1, &TFScrpt::Windows1Click},
+    {"N5", texts::kMenuInsertSuspend, kCmdN5, &TFScrpt::N5Click},
 };
 
 bool IsSubmenu(const MenuItem& item) { return item.id == 0 && item.handler == nullptr && item.caption[0] != '-'; }

@@ -37,7 +37,7 @@ std::string AppendedLine(std::string_view text, std::string_view line) {
 }
 
 std::string CaptionFor(std::string_view path) {
-  return std::string(FileNamePart(path)) + texts::kCaptionSuffix;
+  return std::string(FileNamePart(path)) + " - " + texts::kEditorTitle;
 }
 
 }  // namespace pns

@@ -62,9 +62,9 @@ void Layout(HWND dialog, const Request& request) {
     const char* caption;
     DWORD style;
   } kButtons[] = {
-      {IDYES, "はい(&Y)", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-      {IDNO, "いいえ(&N)", BS_PUSHBUTTON | WS_TABSTOP},
-      {IDCANCEL, "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP},
+      {IDYES, texts::kConfirmYes, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+      {IDNO, texts::kConfirmNo, BS_PUSHBUTTON | WS_TABSTOP},
+      {IDCANCEL, texts::kConfirmCancel, BS_PUSHBUTTON | WS_TABSTOP},
   };
   const int buttonsTop = kMargin + textHeight + kMargin;
   int left = (clientWidth - buttonsWidth) / 2;

@@ -29,7 +29,7 @@ void CheckFileNamePart(std::string_view path) {
     ++i;
   }
   FUZZ_CHECK(start == expectedStart);
-  FUZZ_CHECK(pns::CaptionFor(path) == std::string(name) + pns::texts::kCaptionSuffix);
+  FUZZ_CHECK(pns::CaptionFor(path) == std::string(name) + " - " + pns::texts::kEditorTitle);
 }
 
 // Each single-byte bar becomes a NUL and two NULs end the list; reading the
