@@ -5,7 +5,7 @@
 
 #include "app/exit_codes.h"
 #include "app/script_run.h"
-#include "editor/fscrpt.h"
+#include "editor/editor_window.h"
 #include "platform/texts.h"
 #include "platform/win/application.h"
 #include "runner/command_line.h"
@@ -29,7 +29,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();
   using pns::win::Application;
   Application& app = Application::Instance();
-  pns::TFScrpt window;
+  pns::EditorWindow window;
   try {
     app.Initialize(instance);
     app.SetTitle(pns::texts::kAppTitle);

@@ -4,16 +4,16 @@
 namespace pns {
 
 enum MenuCommand : int {
-  kCmdNew1 = 101,
-  kCmdOpen1,
-  kCmdSaveAs1,
-  kCmdSave1,
-  kCmdExit1,
-  kCmdN3,
-  kCmdN4,
-  kCmdWindows2,
-  kCmdWindows1,
-  kCmdN5,
+  kCmdNew = 101,
+  kCmdOpen,
+  kCmdSaveAs,
+  kCmdSave,
+  kCmdExit,
+  kCmdInsertRun,
+  kCmdInsertRunWait,
+  kCmdInsertReboot,
+  kCmdInsertShutdown,
+  kCmdInsertSuspend,
 };
 
 }  // namespace pns

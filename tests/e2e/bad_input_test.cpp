@@ -467,7 +467,7 @@ TEST_P(BadOpenTest, OpensAsStatedOrLeavesTheEditorAsItWas) {
   EditorSession editor;
   ASSERT_TRUE(editor.Ready());
   SetEditText(editor.Edit(), "before");
-  ASSERT_TRUE(editor.Choose(pns::kCmdOpen1, path));
+  ASSERT_TRUE(editor.Choose(pns::kCmdOpen, path));
 
   if (GetParam().text) {
     ASSERT_TRUE(WaitFor([&] { return WindowText(editor.Form()) == "x.pns" + kCaptionSuffix; },
@@ -597,7 +597,7 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   SetEditText(editor.Edit(), text);
   Type(editor.Edit(), "!");  // a user's edit: modified
   text = EditText(editor.Edit());
-  ASSERT_TRUE(editor.Choose(pns::kCmdSaveAs1, path));
+  ASSERT_TRUE(editor.Choose(pns::kCmdSaveAs, path));
 
   HWND box = editor.ErrorBox();
   ASSERT_NE(box, nullptr) << "no error box";

@@ -79,7 +79,7 @@ class EditorFixture : public ::testing::Test {
 
   // Opens a file from the File menu, with the text unmodified.
   void OpenFile(const std::string& path, const std::string& fileName) {
-    ChooseFile(pns::kCmdOpen1, path);
+    ChooseFile(pns::kCmdOpen, path);
     ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf(fileName); }, 10000))
         << "not opened: " << path;
   }
@@ -90,7 +90,7 @@ class EditorFixture : public ::testing::Test {
   void SaveWithoutDialog() {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(edit, EM_SETMODIFY, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &result);
-    PostCommand(form, pns::kCmdSave1);
+    PostCommand(form, pns::kCmdSave);
     ASSERT_TRUE(WaitFor([&] { return !EditModified(edit); }, 10000)) << "not saved";
     EXPECT_TRUE(NoDialog());
   }

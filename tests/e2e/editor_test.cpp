@@ -11,11 +11,11 @@
 namespace e2e {
 namespace {
 
-using pns::kCmdExit1;
-using pns::kCmdNew1;
-using pns::kCmdOpen1;
-using pns::kCmdSave1;
-using pns::kCmdSaveAs1;
+using pns::kCmdExit;
+using pns::kCmdNew;
+using pns::kCmdOpen;
+using pns::kCmdSave;
+using pns::kCmdSaveAs;
 
 class EditorTest : public EditorFixture {};
 
@@ -61,7 +61,7 @@ TEST_F(EditorTest, EnterMakesANewLineAndTabTypesNothing) {
 TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutADialog) {
   Type(edit, "Run x");
   ASSERT_TRUE(EditModified(edit));
-  PostCommand(form, kCmdSave1);
+  PostCommand(form, kCmdSave);
   HWND dialog = WaitFileDialog(app);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(FileDialogName(dialog), "Untitled");
@@ -88,7 +88,7 @@ TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) 
   WriteBytes(dir / "b.pns", "REM an older b, overwritten without a question");
   ASSERT_NO_FATAL_FAILURE(OpenFile(dir / "a.pns", "a.pns"));
 
-  PostCommand(form, kCmdSaveAs1);
+  PostCommand(form, kCmdSaveAs);
   HWND dialog = WaitFileDialog(app);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(FileDialogName(dialog), "a.pns");
@@ -156,7 +156,7 @@ struct PromptCase {
 std::string CaseName(const ::testing::TestParamInfo<PromptCase>& info) { return info.param.Name(); }
 
 int CommandId(Command command) {
-  return command == Command::New ? kCmdNew1 : command == Command::Open ? kCmdOpen1 : kCmdExit1;
+  return command == Command::New ? kCmdNew : command == Command::Open ? kCmdOpen : kCmdExit;
 }
 
 // New, Open and closing on a modified document that has a file: Yes saves
@@ -191,7 +191,7 @@ TEST_P(PromptTest, AsksAboutUnsavedChangesAndDoesWhatTheAnswerSays) {
     EXPECT_FALSE(EditModified(edit));
     // The caption keeps naming the last file; the document is untitled.
     EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
-    PostCommand(form, kCmdSave1);
+    PostCommand(form, kCmdSave);
     HWND dialog = WaitFileDialog(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(FileDialogName(dialog), "Untitled");
@@ -247,7 +247,7 @@ TEST_P(PromptKeyTest, AnswersAsTheButtonItStandsFor) {
   // Away from the centre, to tell a box centred on it from one centred on
   // the screen.
   SetWindowPos(form, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  PostCommand(form, kCmdNew1);
+  PostCommand(form, kCmdNew);
   HWND prompt = Prompt(a);
   ASSERT_NE(prompt, nullptr);
   RECT box;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PromptKeyTest,
 TEST_F(EditorTest, NewOnAnUnmodifiedDocumentEmptiesItWithoutAsking) {
   SetEditText(edit, "REM not typed");
   ASSERT_FALSE(EditModified(edit));
-  PostCommand(form, kCmdNew1);
+  PostCommand(form, kCmdNew);
   EXPECT_TRUE(WaitFor([&] { return EditText(edit).empty(); }, 10000));
   EXPECT_TRUE(NoDialog());
 }
@@ -319,8 +319,8 @@ TEST_P(AbandonTest, CancellingTheSaveDialogAfterYesKeepsEverything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AbandonTest,
-                         ::testing::Values(AbandonCase{"New", kCmdNew1}, AbandonCase{"Open", kCmdOpen1},
-                                           AbandonCase{"Exit", kCmdExit1}, AbandonCase{"CloseBox", 0},
+                         ::testing::Values(AbandonCase{"New", kCmdNew}, AbandonCase{"Open", kCmdOpen},
+                                           AbandonCase{"Exit", kCmdExit}, AbandonCase{"CloseBox", 0},
                                            AbandonCase{"TaskBarClose", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -399,7 +399,7 @@ TEST_P(UnreadableTest, OpenReportsItAndLeavesTheDocumentAsItWas) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
   }
 
-  PostCommand(form, kCmdOpen1);
+  PostCommand(form, kCmdOpen);
   HWND dialog = WaitFileDialog(app);
   ASSERT_NE(dialog, nullptr);
   FillFileDialog(dialog, b);
@@ -447,13 +447,13 @@ TEST_P(UnwritableTest, SaveReportsItAndKeepsTheFileAndTheChanges) {
   }
   const std::string error = "ﾌｧｲﾙ " + a + " を作成できません.";
 
-  PostCommand(form, kCmdSave1);
+  PostCommand(form, kCmdSave);
   ASSERT_NO_FATAL_FAILURE(ErrorBox(error));
   EXPECT_TRUE(NoDialog());
   EXPECT_TRUE(EditModified(edit));
   EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
 
-  PostCommand(form, kCmdExit1);
+  PostCommand(form, kCmdExit);
   HWND prompt = Prompt(a);
   ASSERT_NE(prompt, nullptr);
   PressButton(prompt, IDYES);
@@ -481,12 +481,12 @@ TEST_F(EditorTest, AScriptSavedInTheEditorRuns) {
   const std::string text = "REM 夜の仕事\r\nRunWait \"" + ProbeExe() + "\" from editor";
   SetEditText(edit, text);
   // 表 ends in the byte of a backslash: the caption must not split there.
-  ChooseFile(kCmdSave1, dir / "夜間 表 job");
+  ChooseFile(kCmdSave, dir / "夜間 表 job");
   const std::string script = dir / "夜間 表 job.pns";
   ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("夜間 表 job.pns"); }, 10000))
       << WindowText(form);
   EXPECT_EQ(ReadBytes(script), text);
-  PostCommand(form, kCmdExit1);
+  PostCommand(form, kCmdExit);
   DWORD code = 999;
   ASSERT_TRUE(app.WaitExit(10000, &code)) << "Exit on a saved document must not ask";
   EXPECT_EQ(code, 0u);

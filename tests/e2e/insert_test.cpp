@@ -8,12 +8,12 @@
 namespace e2e {
 namespace {
 
-using pns::kCmdN3;
-using pns::kCmdN4;
-using pns::kCmdN5;
-using pns::kCmdSave1;
-using pns::kCmdWindows1;
-using pns::kCmdWindows2;
+using pns::kCmdInsertRun;
+using pns::kCmdInsertRunWait;
+using pns::kCmdInsertSuspend;
+using pns::kCmdSave;
+using pns::kCmdInsertShutdown;
+using pns::kCmdInsertReboot;
 
 constexpr int kFileTypeBox = 0x470;
 constexpr int kFolderBox = 0x471;
@@ -64,11 +64,11 @@ TEST_P(InsertTest, EachItemAddsItsLineAtTheEndAndMarksTheTextModified) {
     bool asksForProgram;
     std::string line;
   } items[] = {
-      {kCmdN3, true, "Run \"" + program + "\""},
-      {kCmdN4, true, "RunWait \"" + program + "\""},
-      {kCmdWindows2, false, "WindowsReboot"},
-      {kCmdWindows1, false, "WindowsShutdown"},
-      {kCmdN5, false, "WindowsSuspend"},
+      {kCmdInsertRun, true, "Run \"" + program + "\""},
+      {kCmdInsertRunWait, true, "RunWait \"" + program + "\""},
+      {kCmdInsertReboot, false, "WindowsReboot"},
+      {kCmdInsertShutdown, false, "WindowsShutdown"},
+      {kCmdInsertSuspend, false, "WindowsSuspend"},
   };
   std::string expected = row.text;
   for (const auto& item : items) {
@@ -102,8 +102,8 @@ class InsertProgramTest : public InsertFixture {};
 
 TEST_F(InsertProgramTest, CancellingTheDialogAddsNothingAndKeepsTheModifiedFlag) {
   // The dialog proposes the program chosen last.
-  ASSERT_NO_FATAL_FAILURE(InsertProgram(kCmdN3));
-  for (const int command : {kCmdN3, kCmdN4}) {
+  ASSERT_NO_FATAL_FAILURE(InsertProgram(kCmdInsertRun));
+  for (const int command : {kCmdInsertRun, kCmdInsertRunWait}) {
     for (const bool modified : {false, true}) {
       SCOPED_TRACE(std::to_string(command) + (modified ? " modified" : " unmodified"));
       SetEditText(edit, "REM a");
@@ -132,16 +132,16 @@ TEST_F(InsertProgramTest, CancellingTheDialogAddsNothingAndKeepsTheModifiedFlag)
 TEST_F(InsertProgramTest, AnInsertedRunWaitLineRunsAndALaterAdditionMakesClosingAsk) {
   SetEditText(edit, "REM nightly\r\nREM end");
   Select(edit, 3, 3);
-  ASSERT_NO_FATAL_FAILURE(InsertProgram(kCmdN4));
+  ASSERT_NO_FATAL_FAILURE(InsertProgram(kCmdInsertRunWait));
   const std::string saved = "REM nightly\r\nREM end\r\nRunWait \"" + program + "\" --tag night";
   Type(edit, " --tag night");
   ASSERT_EQ(EditText(edit), saved);
   const std::string script = dir / "night.pns";
-  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdSave1, script));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdSave, script));
   ASSERT_EQ(ReadBytes(script), saved);
   ASSERT_FALSE(EditModified(edit));
 
-  PostCommand(form, kCmdWindows1);
+  PostCommand(form, kCmdInsertShutdown);
   EXPECT_TRUE(WaitFor([&] { return EditText(edit) == saved + "\r\nWindowsShutdown"; }, 10000));
   EXPECT_TRUE(EditModified(edit));
   EXPECT_EQ(WindowText(form), CaptionOf("night.pns"));

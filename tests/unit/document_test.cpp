@@ -21,7 +21,7 @@ class FakeView : public DocumentView {
  public:
   std::string text;
   bool modified = false;
-  std::string caption = "FScrpt";  // the form description's caption
+  std::string caption = "caption";  // the form description's, until a file is named
   bool tooLarge = false;
   std::vector<std::string> appended;
 

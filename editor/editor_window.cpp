@@ -1,0 +1,155 @@
+#include "editor/editor_window.h"
+
+#include <windows.h>
+
+#include "editor/menu_ids.h"
+#include "platform/win/application.h"
+#include "platform/win/confirm_dialog.h"
+#include "platform/win/files.h"
+#include "platform/texts.h"
+
+namespace pns {
+
+namespace {
+
+// The window as a form designer would describe it. The class name is the
+// one the window has always been registered under, which other programs
+// may look for.
+const win::FormDescription kFormDescription = {
+    "TFScrpt",
+    texts::kEditorTitle,
+    195, 174, 489, 255,
+    {texts::kEditorFont, -12, SHIFTJIS_CHARSET},
+};
+
+constexpr int kMemoId = 1;
+
+using Handler = void (EditorWindow::*)();
+
+// The menu tree. A submenu has no id and no handler; its items follow it
+// up to the next submenu. "-" is a separator.
+const struct MenuItem {
+  const char* caption;
+  int id;
+  Handler handler;
+} kMenu[] = {
+    {texts::kMenuFile, 0, nullptr},
+    {texts::kMenuNew, kCmdNew, &EditorWindow::OnNew},
+    {texts::kMenuOpen, kCmdOpen, &EditorWindow::OnOpen},
+    {texts::kMenuSaveAs, kCmdSaveAs, &EditorWindow::OnSaveAs},
+    {texts::kMenuSave, kCmdSave, &EditorWindow::OnSave},
+    {"-", 0, nullptr},
+    {texts::kMenuExit, kCmdExit, &EditorWindow::OnExit},
+    {texts::kMenuInsert, 0, nullptr},
+    {texts::kMenuInsertRun, kCmdInsertRun, &EditorWindow::OnInsertRun},
+    {texts::kMenuInsertRunWait, kCmdInsertRunWait, &EditorWindow::OnInsertRunWait},
+    {texts::kMenuInsertReboot, kCmdInsertReboot, &EditorWindow::OnInsertReboot},
+    {texts::kMenuInsertShutdown, kCmdInsertShutdown, &EditorWindow::OnInsertShutdown},
+    {texts::kMenuInsertSuspend, kCmdInsertSuspend, &EditorWindow::OnInsertSuspend},
+};
+
+bool IsSubmenu(const MenuItem& item) { return item.id == 0 && item.handler == nullptr && item.caption[0] != '-'; }
+
+HMENU BuildMenu() {
+  const HMENU bar = CreateMenu();
+  HMENU popup = nullptr;
+  for (const MenuItem& item : kMenu) {
+    if (IsSubmenu(item)) {
+      popup = CreatePopupMenu();
+      AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), item.caption);
+    } else if (item.caption[0] == '-') {
+      AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    } else {
+      AppendMenuA(popup, MF_STRING, item.id, item.caption);
+    }
+  }
+  return bar;
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow() : Form(kFormDescription), document_(*this, *this, *this) {}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::OnCreate() {
+  menu_ = BuildMenu();
+  SetMenu(Handle(), menu_);
+  memo_.Create(Handle(), kMemoId, Font());
+  RECT client;
+  GetClientRect(Handle(), &client);
+  memo_.Resize(client.right, client.bottom);
+  SetFocus(memo_.Handle());
+}
+
+void EditorWindow::OnShow() {
+  if (firstShowAction_) firstShowAction_();
+  win::Application::Instance().SetTitle(texts::kEditorTitle);
+}
+
+void EditorWindow::OnCommand(int id) {
+  for (const MenuItem& item : kMenu) {
+    if (item.id == id && item.handler) {
+      (this->*item.handler)();
+      return;
+    }
+  }
+}
+
+LRESULT EditorWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETFOCUS) {
+    SetFocus(memo_.Handle());
+    return 0;
+  }
+  return Form::HandleMessage(msg, wp, lp);
+}
+
+void EditorWindow::OnNew() { document_.New(); }
+void EditorWindow::OnOpen() { document_.Open(); }
+void EditorWindow::OnSaveAs() { document_.SaveAs(); }
+void EditorWindow::OnSave() { document_.Save(); }
+void EditorWindow::OnExit() { Close(); }
+void EditorWindow::OnInsertRun() { document_.InsertProgram(InsertedProgram::Run); }
+void EditorWindow::OnInsertRunWait() { document_.InsertProgram(InsertedProgram::RunWait); }
+void EditorWindow::OnInsertReboot() { document_.InsertWord(InsertedWord::Reboot); }
+void EditorWindow::OnInsertShutdown() { document_.InsertWord(InsertedWord::Shutdown); }
+void EditorWindow::OnInsertSuspend() { document_.InsertWord(InsertedWord::Suspend); }
+
+Answer EditorWindow::Confirm(const std::string& text) {
+  switch (win::ConfirmYesNoCancel(Handle(), text, Font())) {
+    case IDYES:
+      return Answer::Yes;
+    case IDNO:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+std::optional<std::string> EditorWindow::ChooseOpen(const char* defaultExt, const char* filter) {
+  openDialog_.defaultExt = defaultExt;
+  openDialog_.filter = filter;
+  if (!openDialog_.Execute(Handle())) return std::nullopt;
+  return openDialog_.fileName;
+}
+
+std::optional<std::string> EditorWindow::ChooseSave(const char* defaultExt, const char* filter,
+                                               const std::string& proposedName) {
+  saveDialog_.defaultExt = defaultExt;
+  saveDialog_.filter = filter;
+  saveDialog_.fileName = proposedName;
+  if (!saveDialog_.Execute(Handle())) return std::nullopt;
+  return saveDialog_.fileName;
+}
+
+void EditorWindow::ShowError(const std::string& message) {
+  win::Application::Instance().ShowError(message);
+}
+
+std::string EditorWindow::Read(const std::string& path) { return win::ReadWholeFile(path); }
+
+void EditorWindow::Write(const std::string& path, const std::string& bytes) {
+  win::ReplaceFileContents(path, bytes);
+}
+
+}  // namespace pns

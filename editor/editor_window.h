@@ -1,0 +1,77 @@
+// The tool's one window: the script editor. In run mode it is also where
+// the run happens, as the action it is given for its first showing.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/document.h"
+#include "platform/win/file_dialog.h"
+#include "platform/win/form.h"
+#include "platform/win/memo.h"
+
+namespace pns {
+
+class EditorWindow : public win::Form,
+                     private DocumentView,
+                     private DocumentDialogs,
+                     private DocumentFiles {
+ public:
+  EditorWindow();
+  ~EditorWindow() override;
+
+  // What the window does when it is first shown, before it becomes
+  // visible: in run mode, the run. What it raises is reported in the error
+  // box, and the window then goes on as the editor.
+  void SetFirstShowAction(std::function<void()> action) { firstShowAction_ = std::move(action); }
+
+  // The menu's handlers.
+  void OnNew();
+  void OnOpen();
+  void OnSaveAs();
+  void OnSave();
+  void OnExit();
+  void OnInsertRun();
+  void OnInsertRunWait();
+  void OnInsertReboot();
+  void OnInsertShutdown();
+  void OnInsertSuspend();
+
+ protected:
+  void OnCreate() override;
+  void OnShow() override;
+  bool OnCloseQuery() override { return document_.CanClose(); }
+  void OnCommand(int id) override;
+  void OnResize(int width, int height) override { memo_.Resize(width, height); }
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  // DocumentView
+  std::string Text() const override { return memo_.Text(); }
+  void SetText(const std::string& text) override { memo_.SetText(text); }
+  bool Modified() const override { return memo_.Modified(); }
+  void SetModified(bool modified) override { memo_.SetModified(modified); }
+  void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
+  void AppendAtEnd(const std::string& added) override { memo_.AppendAtEnd(added); }
+  // DocumentDialogs
+  Answer Confirm(const std::string& text) override;
+  std::optional<std::string> ChooseOpen(const char* defaultExt, const char* filter) override;
+  std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
+                                        const std::string& proposedName) override;
+  void ShowError(const std::string& message) override;
+  // DocumentFiles
+  std::string Read(const std::string& path) override;
+  void Write(const std::string& path, const std::string& bytes) override;
+
+  win::Memo memo_;
+  // Shared by Open and the two program insertions, so each proposes the
+  // path last chosen by any of them.
+  win::FileDialog openDialog_{win::FileDialog::Kind::Open};
+  win::FileDialog saveDialog_{win::FileDialog::Kind::Save};
+  HMENU menu_ = nullptr;
+  Document document_;
+  std::function<void()> firstShowAction_;
+};
+
+}  // namespace pns
