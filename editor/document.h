@@ -7,6 +7,8 @@
 
 namespace pns {
 
+class AnsiCodePage;
+
 extern const char kUntitled[];
 
 // The edit control and the window caption.
@@ -55,8 +57,10 @@ enum class InsertedProgram { Run, RunWait };
 
 class Document {
  public:
-  Document(DocumentView& view, DocumentDialogs& dialogs, DocumentFiles& files)
-      : view_(view), dialogs_(dialogs), files_(files) {}
+  // codePage converts a file saved as UTF-8 or UTF-16 on Open.
+  Document(DocumentView& view, DocumentDialogs& dialogs, DocumentFiles& files,
+           const AnsiCodePage& codePage)
+      : view_(view), dialogs_(dialogs), files_(files), codePage_(codePage) {}
 
   const std::string& CurrentFileName() const { return currentFileName_; }
 
@@ -79,6 +83,7 @@ class Document {
   DocumentView& view_;
   DocumentDialogs& dialogs_;
   DocumentFiles& files_;
+  const AnsiCodePage& codePage_;
   std::string currentFileName_ = kUntitled;
 };
 

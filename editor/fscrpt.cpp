@@ -6,6 +6,8 @@
 #include "platform/win/application.h"
 #include "platform/win/confirm_dialog.h"
 #include "platform/win/files.h"
+#include "platform/win/ansi_code_page.h"
+#include "runner/arguments_win.h"
 #include "runner/command_line.h"
 #include "runner/execute.h"
 #include "runner/script.h"
@@ -73,7 +75,7 @@ HMENU BuildMenu() {
 }  // namespace
 
 TFScrpt::TFScrpt()
-    : Form(kFormDescription), document_(*this, *this, *this) {}
+    : Form(kFormDescription), document_(*this, *this, *this, codePage_) {}
 
 TFScrpt::~TFScrpt() = default;
 
@@ -88,9 +90,14 @@ void TFScrpt::FormCreate() {
 }
 
 void TFScrpt::FormShow() {
-  const std::vector<std::string> args = SplitCommandLine(GetCommandLineA());
-  if (!args.empty()) {
-    ScriptFileName = JoinArguments(args);
+  const std::optional<std::vector<std::string>> args = win::ToolArguments();
+  if (!args) {
+    // A name that the code page cannot hold names no file the tool could
+    // open: as for a missing script.
+    win::Application::Instance().SetExitCode(ERROR_FILE_NOT_FOUND);
+    Close();
+  } else if (!args->empty()) {
+    ScriptFileName = JoinArguments(*args);
     ExecuteScript();
   }
   win::Application::Instance().SetTitle(texts::kEditorTitle);
@@ -98,7 +105,7 @@ void TFScrpt::FormShow() {
 
 void TFScrpt::ExecuteScript() {
   win::Win32SystemActions system;
-  if (RunScript(ScriptFileName, system) == RunOutcome::NoScript) {
+  if (RunScript(ScriptFileName, system, codePage_) == RunOutcome::NoScript) {
     // Nothing ran, but a scheduler or a batch file must be able to see it.
     win::Application::Instance().SetExitCode(ERROR_FILE_NOT_FOUND);
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/document.h"
+#include "platform/win/ansi_code_page.h"
 #include "platform/win/file_dialog.h"
 #include "platform/win/form.h"
 #include "platform/win/memo.h"
@@ -62,6 +63,7 @@ class TFScrpt : public win::Form, private DocumentView, private DocumentDialogs,
   win::FileDialog OpenDialog1{win::FileDialog::Kind::Open};
   win::FileDialog SaveDialog1{win::FileDialog::Kind::Save};
   HMENU MainMenu1 = nullptr;
+  win::Win32AnsiCodePage codePage_;
   Document document_;
 };
 

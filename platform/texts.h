@@ -8,6 +8,7 @@ extern const char kEditorTitle[];
 extern const char kCaptionSuffix[];
 extern const char kFileOpenError[];
 extern const char kFileCreateError[];
+extern const char kUnusableCharacterError[];
 extern const char kStreamWriteError[];
 extern const char kMemoTooLarge[];
 extern const char kSaveChangesPrompt[];
