@@ -28,24 +28,21 @@ std::wstring Wide(const std::string& ansi) {
 // The encodings a script may be saved in, each made from UTF-16 text.
 enum class Encoding { ShiftJis, Utf8, Utf16Le, Utf16Be };
 
+std::string Narrow(UINT codePage, const std::wstring& text) {
+  const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
 std::string Encode(const std::wstring& text, Encoding encoding) {
   switch (encoding) {
-    case Encoding::ShiftJis: {
-      const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-      std::string bytes(static_cast<size_t>(size), '\0');
-      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                          nullptr, nullptr);
-      return bytes;
-    }
-    case Encoding::Utf8: {
-      const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-      std::string bytes(static_cast<size_t>(size), '\0');
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                          nullptr, nullptr);
-      return "\xEF\xBB\xBF" + bytes;
-    }
+    case Encoding::ShiftJis:
+      return Narrow(CP_ACP, text);
+    case Encoding::Utf8:
+      return "\xEF\xBB\xBF" + Narrow(CP_UTF8, text);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
       const bool big = encoding == Encoding::Utf16Be;
