@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "editor/menu_ids.h"
+#include "platform/win/ansi_code_page.h"
 #include "platform/win/application.h"
 #include "platform/win/confirm_dialog.h"
 #include "platform/win/files.h"
-#include "platform/win/ansi_code_page.h"
 #include "runner/arguments_win.h"
 #include "runner/command_line.h"
 #include "runner/execute.h"
