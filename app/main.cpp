@@ -8,6 +8,7 @@
 #include "editor/editor_window.h"
 #include "platform/texts.h"
 #include "platform/win/application.h"
+#include "runner/arguments_win.h"
 #include "runner/command_line.h"
 
 namespace {
@@ -42,10 +43,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
 
   // Every argument, rejoined with single spaces, names the script; none
-  // means edit mode.
-  const std::vector<std::string> args = pns::SplitCommandLine(GetCommandLineA());
-  if (!args.empty()) {
-    const std::string script = pns::JoinArguments(args);
+  // means edit mode. The arguments come from the Unicode command line, so
+  // that a name the code page lacks is never taken for a look-alike.
+  const std::optional<std::vector<std::string>> args = pns::win::ToolArguments();
+  if (!args) {
+    window.SetFirstShowAction([&window] { pns::CloseAsNoScript(window); });
+  } else if (!args->empty()) {
+    const std::string script = pns::JoinArguments(*args);
     window.SetFirstShowAction([script, &window] { pns::RunScriptThenClose(script, window); });
   }
   return app.Run();

@@ -5,6 +5,7 @@
 #include "app/exit_codes.h"
 #include "platform/error_text.h"
 #include "platform/texts.h"
+#include "platform/win/ansi_code_page.h"
 #include "platform/win/application.h"
 #include "platform/win/form.h"
 #include "platform/win/unattended.h"
@@ -29,9 +30,10 @@ std::string MessageOf(const std::exception_ptr& error) {
 void RunScriptThenClose(const std::string& path, win::Form& window) {
   win::Application& app = win::Application::Instance();
   win::Win32SystemActions system;
+  const win::Win32AnsiCodePage codePage;
   RunOutcome outcome = RunOutcome::Completed;
   try {
-    outcome = RunScript(path, system);
+    outcome = RunScript(path, system, codePage);
   } catch (...) {
     app.SetExitCode(kExitRunFailed);
     // A scheduled task with nobody logged on runs on a window station that
@@ -46,6 +48,11 @@ void RunScriptThenClose(const std::string& path, win::Form& window) {
     throw;
   }
   if (outcome == RunOutcome::NoScript) app.SetExitCode(kExitNoScript);
+  window.Close();
+}
+
+void CloseAsNoScript(win::Form& window) {
+  win::Application::Instance().SetExitCode(kExitNoScript);
   window.Close();
 }
 

@@ -17,6 +17,11 @@ namespace pns {
 // the tool ends at once.
 void RunScriptThenClose(const std::string& path, win::Form& window);
 
+// For a command line whose script path names no file the tool could open
+// (one the code page cannot hold): nothing runs, exit code 2, as for a
+// missing script.
+void CloseAsNoScript(win::Form& window);
+
 // Reports an error that stops the tool before its window exists: in a box,
 // or in the event log where nobody could answer one.
 void ReportStartFailure(const std::string& message);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/script_text.h"
 #include "runner/execute.h"
 
 namespace {
@@ -39,12 +40,18 @@ class ReadOnlyActions : public pns::SystemActions {
   void SetSystemPowerState(bool, bool) override { ++commands; }
 };
 
+// The benchmark's scripts have no signature, so nothing is converted.
+class NoCodePage : public pns::AnsiCodePage {
+ public:
+  std::optional<std::string> FromUtf16(std::u16string_view) const override { return std::nullopt; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   ReadOnlyActions actions;
-  if (pns::RunScript(argv[1], actions) != pns::RunOutcome::Completed) return 2;
+  if (pns::RunScript(argv[1], actions, NoCodePage()) != pns::RunOutcome::Completed) return 2;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%zu %ld %zu\n", actions.commands, usage.ru_maxrss, actions.bytes);

@@ -3,6 +3,7 @@
 #include "editor/text_rules.h"
 #include "platform/error_text.h"
 #include "platform/exception.h"
+#include "platform/script_text.h"
 #include "platform/texts.h"
 
 namespace pns {
@@ -41,9 +42,14 @@ void Document::Open() {
   const auto path = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
   if (!path) return;
   // Nothing changes until the file has been read and the control holds it.
-  view_.SetText(NormaliseLineEnds(files_.Read(*path)));
+  const std::string bytes = files_.Read(*path);
+  const std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage_);
+  if (decoded && decoded->badLine != 0) throw Exception(FormatMessage1(texts::kFileOpenError, *path));
+  view_.SetText(NormaliseLineEnds(decoded ? decoded->text : bytes));
   path_ = *path;
   view_.SetCaption(CaptionFor(*path));
+  // The file differs from what a save writes (Shift-JIS): a change.
+  if (decoded) view_.SetModified(true);
 }
 
 bool Document::Write(const std::string& path) {

@@ -7,6 +7,8 @@
 
 namespace pns {
 
+class AnsiCodePage;
+
 extern const char kUntitled[];
 
 // The edit control and the window caption.
@@ -60,8 +62,10 @@ enum class InsertedProgram { Run, RunWait };
 
 class Document {
  public:
-  Document(DocumentView& view, DocumentDialogs& dialogs, DocumentFiles& files)
-      : view_(view), dialogs_(dialogs), files_(files) {}
+  // codePage converts a file saved as UTF-8 or UTF-16 on Open.
+  Document(DocumentView& view, DocumentDialogs& dialogs, DocumentFiles& files,
+           const AnsiCodePage& codePage)
+      : view_(view), dialogs_(dialogs), files_(files), codePage_(codePage) {}
 
   // The name the user sees: the full path of the document's file, or
   // "Untitled" while it has none.
@@ -93,6 +97,7 @@ class Document {
   DocumentView& view_;
   DocumentDialogs& dialogs_;
   DocumentFiles& files_;
+  const AnsiCodePage& codePage_;
   std::optional<std::string> path_;  // nothing: the document has no file yet
 };
 

@@ -68,7 +68,7 @@ HMENU BuildMenu() {
 
 }  // namespace
 
-EditorWindow::EditorWindow() : Form(kFormDescription), document_(*this, *this, *this) {}
+EditorWindow::EditorWindow() : Form(kFormDescription), document_(*this, *this, *this, codePage_) {}
 
 EditorWindow::~EditorWindow() = default;
 

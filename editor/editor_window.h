@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/document.h"
+#include "platform/win/ansi_code_page.h"
 #include "platform/win/file_dialog.h"
 #include "platform/win/form.h"
 #include "platform/win/memo.h"
@@ -70,6 +71,7 @@ class EditorWindow : public win::Form,
   win::FileDialog openDialog_{win::FileDialog::Kind::Open};
   win::FileDialog saveDialog_{win::FileDialog::Kind::Save};
   HMENU menu_ = nullptr;
+  win::Win32AnsiCodePage codePage_;
   Document document_;
   std::function<void()> firstShowAction_;
 };

@@ -11,6 +11,7 @@ extern const char kAppTitle[];
 extern const char kEditorTitle[];
 extern const char kFileOpenError[];
 extern const char kFileCreateError[];
+extern const char kUnusableCharacterError[];
 extern const char kStreamWriteError[];
 extern const char kMemoTooLarge[];
 extern const char kSaveChangesPrompt[];

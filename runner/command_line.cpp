@@ -1,18 +1,25 @@
 #include "runner/command_line.h"
 
+#include <type_traits>
+
 namespace pns {
 namespace {
 
-bool IsBlank(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x01 && b <= 0x20;
+// The same rules on bytes and on UTF-16 units: the blanks and the quote are
+// ASCII, and nothing else is looked at.
+template <typename Char>
+bool IsBlank(Char c) {
+  const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
+  return unit >= 0x01 && unit <= 0x20;
 }
 
 // Reads one token at pos; returns false when only blanks were left.
-bool NextToken(std::string_view line, size_t& pos, std::string& token) {
+template <typename Char>
+bool NextToken(std::basic_string_view<Char> line, size_t& pos, std::basic_string<Char>& token) {
+  constexpr Char kQuote = '"';
   for (;;) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos + 1 < line.size() && line[pos] == '"' && line[pos + 1] == '"') {
+    if (pos + 1 < line.size() && line[pos] == kQuote && line[pos + 1] == kQuote) {
       pos += 2;
     } else {
       break;
@@ -22,9 +29,9 @@ bool NextToken(std::string_view line, size_t& pos, std::string& token) {
 
   token.clear();
   while (pos < line.size() && !IsBlank(line[pos])) {
-    if (line[pos] == '"') {
+    if (line[pos] == kQuote) {
       ++pos;
-      while (pos < line.size() && line[pos] != '"') token += line[pos++];
+      while (pos < line.size() && line[pos] != kQuote) token += line[pos++];
       if (pos < line.size()) ++pos;
     } else {
       token += line[pos++];
@@ -33,15 +40,14 @@ bool NextToken(std::string_view line, size_t& pos, std::string& token) {
   return true;
 }
 
-}  // namespace
+template <typename Char>
+std::vector<std::basic_string<Char>> Split(std::basic_string_view<Char> commandLine) {
+  const auto nul = commandLine.find(Char(0));
+  if (nul != std::basic_string_view<Char>::npos) commandLine = commandLine.substr(0, nul);
 
-std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
-  const auto nul = commandLine.find('\0');
-  if (nul != std::string_view::npos) commandLine = commandLine.substr(0, nul);
-
-  std::vector<std::string> args;
+  std::vector<std::basic_string<Char>> args;
   size_t pos = 0;
-  std::string token;
+  std::basic_string<Char> token;
   if (!NextToken(commandLine, pos, token)) return args;  // the program name
   while (NextToken(commandLine, pos, token)) {
     // Only a lone quote at the very end reads as an empty token; it is no
@@ -50,6 +56,14 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     args.push_back(token);
   }
   return args;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) { return Split(commandLine); }
+
+std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine) {
+  return Split(commandLine);
 }
 
 std::string JoinArguments(const std::vector<std::string>& args) {

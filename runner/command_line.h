@@ -12,6 +12,8 @@ namespace pns {
 // quotes; a quote opens a stretch to the next quote or the end; quotes are
 // dropped; an empty pair at a token's start is skipped like a blank.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+// The same split of the command line as Windows keeps it, in UTF-16.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
 
 // The arguments joined by single spaces: the script path to run.
 std::string JoinArguments(const std::vector<std::string>& args);

@@ -1,6 +1,9 @@
 #include "runner/execute.h"
 
+#include "platform/error_text.h"
 #include "platform/exception.h"
+#include "platform/script_text.h"
+#include "platform/texts.h"
 #include "runner/script_lang.h"
 
 namespace pns {
@@ -9,11 +12,23 @@ std::string ExecErrorMessage(std::int32_t code) {
   return "Exec Error " + std::to_string(code);
 }
 
-RunOutcome RunScript(const std::string& path, SystemActions& system) {
+std::string UnusableCharacterMessage(const std::string& path, std::size_t line) {
+  // The number first: the path may hold "%d" itself.
+  std::string format = texts::kUnusableCharacterError;
+  const auto at = format.find("%d");
+  if (at != std::string::npos) format.replace(at, 2, std::to_string(line));
+  return FormatMessage1(format.c_str(), path);
+}
+
+RunOutcome RunScript(const std::string& path, SystemActions& system, const AnsiCodePage& codePage) {
   if (!system.FileExists(path)) return RunOutcome::NoScript;
 
   // The lines are views into the file's bytes, which live until the end.
-  const std::string text = system.ReadFile(path);
+  // Only a file with a signature is converted first: a Shift-JIS script
+  // is read as it stands, at no extra cost.
+  const std::string bytes = system.ReadFile(path);
+  const std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage);
+  const std::string_view text = decoded ? std::string_view(decoded->text) : std::string_view(bytes);
   const std::vector<std::string_view> lines = ReadLineViews(text);
   for (const std::string_view line : lines) {
     switch (ParseCommand(line)) {
@@ -39,6 +54,8 @@ RunOutcome RunScript(const std::string& path, SystemActions& system) {
         break;
     }
   }
+  // The converted text ends before the line that could not be converted.
+  if (decoded && decoded->badLine != 0) throw Exception(UnusableCharacterMessage(path, decoded->badLine));
   return RunOutcome::Completed;
 }
 

@@ -1,10 +1,13 @@
 // Carrying out a script: the run loop over the system operations it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace pns {
+
+class AnsiCodePage;
 
 // What a run asks of the system. The Win32 implementation passes these on
 // as they stand; tests record them.
@@ -43,12 +46,17 @@ enum class RunOutcome {
   NoScript,    // the path names no file (or a folder): nothing ran
 };
 
-// Reads the script at path and carries out its lines in order. Throws
-// pns::Exception when a "runwait" program cannot be started or the file
-// cannot be read; the lines after that are not carried out.
-RunOutcome RunScript(const std::string& path, SystemActions& system);
+// Reads the script at path and carries out its lines in order; a script
+// saved as UTF-8 or UTF-16 is converted with codePage first. Throws
+// pns::Exception when a "runwait" program cannot be started, the file
+// cannot be read or a line holds a character the code page lacks; that
+// line and the lines after it are not carried out.
+RunOutcome RunScript(const std::string& path, SystemActions& system, const AnsiCodePage& codePage);
 
 // The message of a failed "runwait" start: "Exec Error " and the code.
 std::string ExecErrorMessage(std::int32_t code);
+
+// The message of a line that holds a character the code page lacks.
+std::string UnusableCharacterMessage(const std::string& path, std::size_t line);
 
 }  // namespace pns

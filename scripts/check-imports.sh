@@ -4,7 +4,7 @@
 set -eu
 OBJDUMP=$1
 EXE=$2
-ALLOWED="ADVAPI32.dll COMDLG32.dll GDI32.dll KERNEL32.dll MSVCRT.dll USER32.dll"
+ALLOWED="ADVAPI32.dll GDI32.dll KERNEL32.dll MSVCRT.dll USER32.dll"
 status=0
 for dll in $("$OBJDUMP" -p "$EXE" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
   upper=$(printf '%s' "$dll" | tr '[:lower:]' '[:upper:]')

@@ -5,27 +5,45 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/error_text.h"
+#include "platform/exception.h"
 #include "platform/sjis.h"
+#include "platform/texts.h"
+#include "platform/win/ansi_code_page.h"
 
 namespace pns::win {
 namespace {
 // Room for long paths; the dialog reports a name that does not fit.
 constexpr size_t kPathBuffer = 32768;
 
+// A DLL from the system folder, never from the exe's folder, where a
+// download may have put one of the same name.
+HMODULE LoadSystemLibrary(const char* name) {
+  const HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module || GetLastError() != ERROR_INVALID_PARAMETER) return module;
+  // Windows that predates the search flags (Windows 7 without KB2533623):
+  // the file in the system folder by its full path, its own imports looked
+  // for beside it first.
+  char folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return nullptr;
+  const std::string path = std::string(folder) + "\\" + name;
+  return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 // comdlg32 comes in at the first dialog, not at start-up: it brings shell32,
 // comctl32 and more with it, about 20 ms of every start under Wine, and a
-// run of a script never opens a dialog. The DLL search is restricted to the
-// system folder (app/main.cpp), so this is the system's copy.
-using DialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+// run of a script never opens a dialog.
+using DialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
 DialogFunction DialogEntry(const char* name) {
-  static const HMODULE comdlg32 = LoadLibraryA("comdlg32.dll");
+  static const HMODULE comdlg32 = LoadSystemLibrary("comdlg32.dll");
   if (!comdlg32) return nullptr;
   return reinterpret_cast<DialogFunction>(reinterpret_cast<void*>(GetProcAddress(comdlg32, name)));
 }
 }  // namespace
 
 UINT_PTR CALLBACK FileDialog::Hook(HWND child, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_NOTIFY && reinterpret_cast<OFNOTIFYA*>(lp)->hdr.code == CDN_INITDONE) {
+  if (msg == WM_NOTIFY && reinterpret_cast<OFNOTIFYW*>(lp)->hdr.code == CDN_INITDONE) {
     const HWND dialog = GetParent(child);
     RECT r;
     GetWindowRect(dialog, &r);
@@ -38,25 +56,38 @@ UINT_PTR CALLBACK FileDialog::Hook(HWND child, UINT msg, WPARAM, LPARAM lp) {
   return 0;
 }
 
+// The wide dialog, so that the chosen name arrives as the user typed it: the
+// ANSI one would hand over look-alikes for what the code page lacks
+// ("c¥d.pns" as "c\d.pns", a file in another folder).
 bool FileDialog::Execute(HWND owner) {
-  const std::string filterPairs = DialogFilter(filter);
-  std::vector<char> file(std::max(kPathBuffer, fileName.size() + 1), '\0');
-  std::copy(fileName.begin(), fileName.end(), file.begin());
+  const std::wstring filterPairs = ToWide(DialogFilter(filter));
+  const std::wstring proposed = ToWide(fileName);
+  const std::wstring extension = ToWide(defaultExt);
+  std::vector<wchar_t> file(std::max(kPathBuffer, proposed.size() + 1), L'\0');
+  std::copy(proposed.begin(), proposed.end(), file.begin());
 
-  OPENFILENAMEA ofn = {};
+  OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.lpstrFilter = filterPairs.empty() ? nullptr : filterPairs.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
   ofn.lpfnHook = Hook;
 
-  const DialogFunction show = DialogEntry(kind_ == Kind::Open ? "GetOpenFileNameA" : "GetSaveFileNameA");
+  const DialogFunction show = DialogEntry(kind_ == Kind::Open ? "GetOpenFileNameW" : "GetSaveFileNameW");
   if (!show || !show(&ofn)) return false;
-  fileName = file.data();
+
+  const std::u16string chosen(reinterpret_cast<const char16_t*>(file.data()));
+  std::optional<std::string> name = Win32AnsiCodePage().FromUtf16(chosen);
+  if (!name) {
+    // A name the tool cannot hold is never opened or written under another.
+    const char* format = kind_ == Kind::Open ? texts::kFileOpenError : texts::kFileCreateError;
+    throw Exception(FormatMessage1(format, ShownName(chosen)));
+  }
+  fileName = std::move(*name);
   return true;
 }
 

@@ -19,6 +19,9 @@ class FileDialog {
   std::string filter;      // "label|pattern|label|pattern..."
 
   // True when the user chose a file; fileName then holds its full path.
+  // A name that the ANSI code page cannot hold exactly throws the
+  // file-open error (an open dialog) or the file-create error (a save
+  // dialog), and fileName stays as it was.
   bool Execute(HWND owner);
 
  private:

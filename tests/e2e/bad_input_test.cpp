@@ -134,18 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"lone_lead_byte_before_line_end",
                    [](const std::string& rw) { return "REM \x82\r\n" + rw + " a\r\n"; },
                    {" a"}},
-        // From other editors: a signature is part of the first word, and
-        // UTF-16 ends at its first NUL byte.
+        // From other editors: the signature is not part of the first line,
+        // and UTF-16's NUL bytes do not end the text (unicode_test.cpp has
+        // the rest).
         ScriptCase{"utf8_signature",
                    [](const std::string& rw) { return "\xEF\xBB\xBF" + rw + " a\r\n" + rw + " b"; },
-                   {" b"}},
+                   {" a", " b"}},
         ScriptCase{"utf16",
                    [](const std::string& rw) {
                      std::string wide = "\xFF\xFE"s;
                      for (char c : rw + " a\r\n") wide += std::string(1, c) + '\0';
                      return wide;
                    },
-                   {}},
+                   {" a"}},
         ScriptCase{"tabs_and_shift_jis",
                    [](const std::string& rw) { return rw + " \t\x93\xFA\x96{\t "; },
                    {" \t\x93\xFA\x96{\t "}},

@@ -171,6 +171,23 @@ Pnscript::Pnscript(const Launch& launch) {
   pid_ = info.dwProcessId;
 }
 
+Pnscript::Pnscript(const std::wstring& tail, const std::string& probeLog) {
+  SetEnvironmentVariableA("PNS_PROBE_LOG", probeLog.empty() ? nullptr : probeLog.c_str());
+  const std::string exe = PnscriptExe();
+  const std::wstring wideExe(exe.begin(), exe.end());  // a build path: ASCII
+  std::wstring commandLine = L"\"" + wideExe + L"\"" + tail;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(wideExe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    throw std::runtime_error("cannot start " + exe);
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  pid_ = info.dwProcessId;
+}
+
 Pnscript::~Pnscript() {
   if (Running()) {
     // Left open by a failed test: close politely first, then end it, and
@@ -293,6 +310,14 @@ void FillFileDialog(HWND dialog, const std::string& path) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+void FillFileDialog(HWND dialog, const std::wstring& path) {
+  constexpr int kFileNameBox = 0x47C;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 bool WaitGone(HWND window, DWORD timeoutMs) {
   return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
@@ -307,7 +332,8 @@ bool AnyWindowOnScreen(const Pnscript& app) {
   return false;
 }
 
-void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog) {
+void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog,
+                                 size_t linesRan) {
   PressButton(box, IDOK);
   const HWND form = app.Form();
   ASSERT_NE(form, nullptr) << "the main window did not appear after OK";
@@ -321,7 +347,7 @@ void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& pro
   EXPECT_EQ(EditText(app.Editor()), "");
   Sleep(200);
   EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
-  EXPECT_TRUE(ReadProbeLog(probeLog).empty()) << "a line after the failed one ran";
+  EXPECT_EQ(ReadProbeLog(probeLog).size(), linesRan) << "a line after the failed one ran";
 
   PostMessageA(form, WM_CLOSE, 0, 0);
   DWORD code = 999;

@@ -61,6 +61,9 @@ class Pnscript {
   explicit Pnscript(const std::string& tail, const std::string& probeLog = "",
                     int showCommand = -1)
       : Pnscript(MakeLaunch(tail, probeLog, showCommand)) {}
+  // The same with a Unicode command line (CreateProcessW), as Windows hands
+  // over a name that the ANSI code page lacks.
+  explicit Pnscript(const std::wstring& tail, const std::string& probeLog = "");
   ~Pnscript();
   Pnscript(const Pnscript&) = delete;
   Pnscript& operator=(const Pnscript&) = delete;
@@ -114,6 +117,7 @@ void PostCommand(HWND form, int id);
 void PressButton(HWND dialog, int id);
 // Types a path into a file dialog's name box and presses its OK button.
 void FillFileDialog(HWND dialog, const std::string& path);
+void FillFileDialog(HWND dialog, const std::wstring& path);
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
 
 // Whether the tool shows a window the user would see: the form or a box.
@@ -122,9 +126,10 @@ bool AnyWindowOnScreen(const Pnscript& app);
 
 // After the error box of a run that stopped: OK brings up the empty editor
 // and no second box, the task-bar button keeps the run's title, no line
-// after the failed one ran (probeLog), and the tool stays open until it is
-// closed, then ends with code 1: the run failed.
-void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog);
+// after the failed one ran (probeLog holds linesRan runs), and the tool
+// stays open until it is closed, then ends with code 1: the run failed.
+void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog,
+                                 size_t linesRan = 0);
 
 // One line of the probe's log.
 struct ProbeRun {

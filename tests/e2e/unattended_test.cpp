@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false, 1, 0, "Exec Error 3.\""},
         UnseenCase{"unreadable_script", "RunWait \"%s\" never\r\n", true, false, 1, 0,
                    "\\ff8c\\ff67\\ff72\\ff99 "},
+        // UTF-8 with its signature; line 2 holds U+00A5, which Shift-JIS lacks.
+        UnseenCase{"unusable_character",
+                   "\xEF\xBB\xBFRunWait \"%s\" first\r\nRunWait \"%s\" \xC2\xA5\r\n"
+                   "RunWait \"%s\" never\r\n",
+                   false, false, 1, 1, "\\ff8c\\ff67\\ff72\\ff99 "},
         UnseenCase{"good_run", "RunWait \"%s\" first\r\nRunWait \"%s\" second\r\n", false, false,
                    0, 2, nullptr},
         UnseenCase{"missing_script", "", false, true, 2, 0, nullptr}),

@@ -17,7 +17,7 @@ CXX=${PNS_FUZZ_CXX:-clang++}
 
 # Target and the longest input worth trying for it.
 TARGETS="read_lines:4096 script_line:1024 command_line:2048 normalise:4096
-  appended_line:2048 error_text:512 file_name:1024"
+  appended_line:2048 error_text:512 file_name:1024 script_text:4096"
 
 echo "-- building the fuzz targets"
 cmake -S "$HERE" -B "$FUZZ" -DCMAKE_CXX_COMPILER="$CXX" -DPNS_SANITIZE=fuzz >/dev/null

@@ -58,6 +58,38 @@ TEST(CommandLine, SplitsAndJoins) {
   }
 }
 
+std::u16string Widen(std::string_view bytes) {
+  std::u16string wide;
+  for (const char c : bytes) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return wide;
+}
+
+// The command line as Windows holds it, in UTF-16: the same rules on units.
+TEST(CommandLine, SplitsUtf16ByTheSameRules) {
+  for (const SplitCase& c : kSplitCases) {
+    SCOPED_TRACE(c.commandLine);
+    std::vector<std::u16string> args;
+    for (const std::string& arg : c.args) args.push_back(Widen(arg));
+    EXPECT_EQ(SplitCommandLine(Widen(c.commandLine)), args);
+  }
+  // Only the units 0x01-0x20 and the quote are special, never a unit that
+  // merely has such a byte in it, nor a wide blank.
+  const struct {
+    std::u16string commandLine;
+    std::vector<std::u16string> args;
+  } cases[] = {
+      {u"p a\u00A5b.pns", {u"a\u00A5b.pns"}},
+      {u"p \u0120a\u2020\u0122b\u2222", {u"\u0120a\u2020\u0122b\u2222"}},
+      {u"p a\u3000b\u00A0c", {u"a\u3000b\u00A0c"}},
+      {u"p \"C:\\\u8868 \u30BD\\a.pns\" \U0001F600", {u"C:\\\u8868 \u30BD\\a.pns", u"\U0001F600"}},
+      {u"p a\0b"s, {u"a"}},
+      {u"p \"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommandLine(c.commandLine), c.args);
+  }
+}
+
 // A lone quote at the end opens a stretch that holds nothing: no argument,
 // so it neither turns edit mode into a run nor adds a space to the path.
 TEST(CommandLine, LoneQuoteMakesNoArgument) {

@@ -10,6 +10,7 @@
 #include "platform/error_text.h"
 #include "platform/exception.h"
 #include "platform/texts.h"
+#include "tests/unit/fake_code_page.h"
 
 namespace pns {
 namespace {
@@ -116,7 +117,8 @@ class DocumentTest : public ::testing::Test {
   FakeView view;
   FakeDialogs dialogs;
   FakeFiles files;
-  Document document{view, dialogs, files};
+  FakeCodePage codePage;
+  Document document{view, dialogs, files, codePage};
 };
 
 TEST_F(DocumentTest, StartsUntitled) {
@@ -181,7 +183,8 @@ TEST(DocumentGuard, EveryAnswer) {
     FakeView view;
     FakeDialogs dialogs;
     FakeFiles files;
-    Document document(view, dialogs, files);
+    FakeCodePage codePage;
+    Document document(view, dialogs, files, codePage);
     files.files[kA] = "old";
     files.files[kB] = "Run b\n";
     if (c.named) {
@@ -326,6 +329,48 @@ TEST_F(DocumentTest, OpenReadsNormalisedText) {
   // Saved again, the file now has CR LF line ends.
   EXPECT_EQ(document.Save(), SaveOutcome::Saved);
   EXPECT_EQ(files.files[kB], "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
+}
+
+// A file saved as UTF-8 or UTF-16 shows as its Shift-JIS text, marked
+// modified since a save writes it in Shift-JIS; one with a line the code
+// page cannot hold is not opened.
+TEST_F(DocumentTest, OpenConvertsAFileWithASignature) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* text;  // nothing: the open fails
+  } cases[] = {
+      {"UTF-8", "\xEF\xBB\xBFRun \"\xE8\xA1\xA8\xE3\x82\xBD\"\nRun b\r", "Run \"表ソ\"\r\nRun b\r\n"},
+      {"UTF-16 LE", "\xFF\xFE" "a\0\r\0\x68\x88\0\0x\0"s, "a\r\n表"},
+      {"UTF-16 BE", "\xFE\xFF" "\0a\0\n\0\r\x30\xBD"s, "a\r\n\r\nソ"},
+      {"a yen sign", "\xEF\xBB\xBFRun a\r\nRun C:\\a\xC2\xA5" "b.exe", nullptr},
+      {"a lone surrogate", "\xFF\xFE" "a\0\x00\xD8"s, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenA(false);
+    const std::string caption = view.caption;
+    files.files[kB] = c.bytes;
+    dialogs.openChoice = kB;
+    if (c.text) {
+      document.Open();
+      EXPECT_EQ(view.text, c.text);
+      EXPECT_TRUE(view.modified);
+      EXPECT_EQ(document.CurrentFileName(), kB);
+      EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
+      continue;
+    }
+    try {
+      document.Open();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), FormatMessage1(texts::kFileOpenError, kB));
+    }
+    EXPECT_EQ(view.text, "Run a");
+    EXPECT_FALSE(view.modified);
+    EXPECT_EQ(document.CurrentFileName(), kA);
+    EXPECT_EQ(view.caption, caption);
+  }
 }
 
 TEST_F(DocumentTest, CancelledOpenChangesNothing) {

@@ -9,6 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/exception.h"
 #include "platform/texts.h"
+#include "tests/unit/fake_code_page.h"
 
 namespace pns {
 namespace {
@@ -53,7 +54,10 @@ constexpr char kScript[] = "C:\\Scripts\\night.pns";
 
 class RunScriptTest : public ::testing::Test {
  protected:
+  RunOutcome Run() { return RunScript(kScript, system, codePage); }
+
   FakeSystem system;
+  FakeCodePage codePage;
 };
 
 struct RunCase {
@@ -92,7 +96,7 @@ TEST_F(RunScriptTest, CarriesOutLinesInOrder) {
     SCOPED_TRACE(c.name);
     system.calls.clear();
     system.files[kScript] = c.script;
-    EXPECT_EQ(RunScript(kScript, system), RunOutcome::Completed);
+    EXPECT_EQ(Run(), RunOutcome::Completed);
     EXPECT_EQ(system.calls, c.calls);
   }
 }
@@ -113,7 +117,7 @@ TEST_F(RunScriptTest, FailedRunWaitStopsTheRun) {
     system.calls.clear();
     system.failingPrograms[""] = c.code;  // no quotes: the path is empty
     try {
-      RunScript(kScript, system);
+      Run();
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), c.message);
@@ -123,7 +127,7 @@ TEST_F(RunScriptTest, FailedRunWaitStopsTheRun) {
 }
 
 TEST_F(RunScriptTest, NoFileRunsNothing) {
-  EXPECT_EQ(RunScript(kScript, system), RunOutcome::NoScript);
+  EXPECT_EQ(Run(), RunOutcome::NoScript);
   EXPECT_EQ(system.reads, 0);
   EXPECT_TRUE(system.calls.empty());
 }
@@ -132,12 +136,53 @@ TEST_F(RunScriptTest, FileOpenErrorPropagates) {
   system.files[kScript] = "Run a.exe";
   system.readFails = true;
   try {
-    RunScript(kScript, system);
+    Run();
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()), FormatMessage1(texts::kFileOpenError, kScript));
   }
   EXPECT_TRUE(system.calls.empty());
+}
+
+// A script saved as UTF-8 or UTF-16 runs as its Shift-JIS text would, up
+// to a line that the code page cannot hold: that line and the ones after
+// it do not run, and the run fails naming it.
+TEST_F(RunScriptTest, ScriptsWithASignatureRunAsTheirCodePageText) {
+  const struct {
+    const char* name;
+    std::string script;
+    Calls calls;
+    const char* error;  // the line's number in the error, or nothing
+  } cases[] = {
+      {"UTF-8", "\xEF\xBB\xBFRunWait \"C:\\\xE8\xA1\xA8\\\xE3\x82\xBD.exe\" /\xEF\xBD\xB1\nRun b",
+       {"StartAndWait(C:\\表\\ソ.exe, /ｱ)", "WinExec(b,1)"}, nullptr},
+      {"UTF-16 LE", "\xFF\xFE" "R\0u\0n\0 \0\x68\x88\xBD\x30\r\0R\0u\0n\0 \0b\0"s,
+       {"WinExec(表ソ,1)", "WinExec(b,1)"}, nullptr},
+      {"UTF-16 BE", "\xFE\xFF" "\0R\0u\0n\0 \0a\0\0\0R"s, {"WinExec(a,1)"}, nullptr},
+      {"a yen sign on line 2", "\xEF\xBB\xBFRun a\r\nRun C:\\a\xC2\xA5" "b.exe\r\nRun c",
+       {"WinExec(a,1)"}, "2"},
+      {"a broken sequence on line 1", "\xEF\xBB\xBFRun a\xE3\r\nRun b", {}, "1"},
+      {"an odd last byte on line 3", "\xFF\xFE" "a\0\n\0\r\0R"s, {}, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    system.calls.clear();
+    system.files[kScript] = c.script;
+    try {
+      EXPECT_EQ(Run(), RunOutcome::Completed);
+      EXPECT_EQ(c.error, nullptr) << "no error";
+    } catch (const Exception& e) {
+      ASSERT_NE(c.error, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()), "ﾌｧｲﾙ C:\\Scripts\\night.pns の " + std::string(c.error) +
+                                           " 行目に使えない文字があります");
+    }
+    EXPECT_EQ(system.calls, c.calls);
+  }
+}
+
+// A script's path may hold "%d": only the format's own is the line number.
+TEST(UnusableCharacterMessage, NumberGoesInTheFormatNotThePath) {
+  EXPECT_EQ(UnusableCharacterMessage("C:\\%d%s.pns", 12), "ﾌｧｲﾙ C:\\%d%s.pns の 12 行目に使えない文字があります");
 }
 
 TEST(ExecErrorMessage, SignedDecimal) {

@@ -16,6 +16,7 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kEditorTitle, "ポロネクスクリプト･エディター"},
       {texts::kFileOpenError, "ﾌｧｲﾙ %s は開けません"},
       {texts::kFileCreateError, "ﾌｧｲﾙ %s を作成できません"},
+      {texts::kUnusableCharacterError, "ﾌｧｲﾙ %s の %d 行目に使えない文字があります"},
       {texts::kStreamWriteError, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"},
       {texts::kMemoTooLarge, "文字列の大きさが ﾒﾓ の制限を越えました"},
       {texts::kSaveChangesPrompt, "%s の変更を保存しますか?"},

@@ -1,0 +1,152 @@
+#include "platform/script_text.h"
+
+namespace pns {
+namespace {
+
+enum class Encoding { Utf8, Utf16Le, Utf16Be };
+
+// A lone surrogate stands for bytes that encode no character, so that one
+// check per line finds both those and the lone surrogates of UTF-16 input.
+constexpr char16_t kUndecodable = 0xDFFF;
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+std::optional<Encoding> Signature(std::string_view bytes, std::size_t* length) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    *length = 3;
+    return Encoding::Utf8;
+  }
+  if (bytes.substr(0, 2) == "\xFF\xFE") {
+    *length = 2;
+    return Encoding::Utf16Le;
+  }
+  if (bytes.substr(0, 2) == "\xFE\xFF") {
+    *length = 2;
+    return Encoding::Utf16Be;
+  }
+  return std::nullopt;
+}
+
+// Each ill-formed sequence (a stray continuation byte, a lead byte without
+// all its continuation bytes, an overlong form, a surrogate, a value past
+// U+10FFFF) becomes one kUndecodable. It never swallows the next
+// sequence's first byte, so a CR, LF or NUL after it keeps its meaning.
+std::u16string DecodeUtf8(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      out += static_cast<char16_t>(lead);
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, c = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, c = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, c = lead & 0x07, least = 0x10000;
+    } else {
+      out += kUndecodable;
+      ++i;
+      continue;
+    }
+    std::size_t n = 1;
+    while (n < length && i + n < bytes.size() &&
+           (static_cast<unsigned char>(bytes[i + n]) & 0xC0) == 0x80) {
+      c = (c << 6) | (static_cast<unsigned char>(bytes[i + n]) & 0x3F);
+      ++n;
+    }
+    i += n;
+    if (n < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out += kUndecodable;
+    } else if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+// Surrogates are kept as they stand; a lone one is found per line later.
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string out;
+  out.reserve(bytes.size() / 2 + 1);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    out += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  }
+  if (bytes.size() % 2 != 0) out += kUndecodable;
+  return out;
+}
+
+bool HasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> Convert(std::u16string_view text, const AnsiCodePage& codePage) {
+  if (HasLoneSurrogate(text)) return std::nullopt;
+  return codePage.FromUtf16(text);
+}
+
+}  // namespace
+
+std::optional<DecodedText> DecodeScriptText(std::string_view bytes, const AnsiCodePage& codePage) {
+  std::size_t signatureLength = 0;
+  const auto encoding = Signature(bytes, &signatureLength);
+  if (!encoding) return std::nullopt;
+  bytes.remove_prefix(signatureLength);
+
+  std::u16string wide = *encoding == Encoding::Utf8 ? DecodeUtf8(bytes)
+                                                    : DecodeUtf16(bytes, *encoding == Encoding::Utf16Be);
+  const auto nul = wide.find(u'\0');
+  if (nul != std::u16string::npos) wide.resize(nul);
+
+  // As a rule every line converts, in one call.
+  if (auto whole = Convert(wide, codePage)) return DecodedText{std::move(*whole), 0};
+
+  // Some line does not: the lines before it, by the script's line rules.
+  DecodedText decoded;
+  std::size_t number = 0;
+  std::size_t pos = 0;
+  const std::u16string_view text(wide);
+  while (pos < text.size()) {
+    ++number;
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] != u'\r' && text[pos] != u'\n') ++pos;
+    const auto line = Convert(text.substr(start, pos - start), codePage);
+    if (!line) {
+      decoded.badLine = number;
+      return decoded;
+    }
+    decoded.text += *line;
+    // One CR, then one LF, as the line reader takes them.
+    if (pos < text.size() && text[pos] == u'\r') {
+      decoded.text += '\r';
+      ++pos;
+    }
+    if (pos < text.size() && text[pos] == u'\n') {
+      decoded.text += '\n';
+      ++pos;
+    }
+  }
+  return decoded;
+}
+
+}  // namespace pns

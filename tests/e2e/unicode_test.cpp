@@ -1,0 +1,292 @@
+// Unicode at the tool's edges, under Wine: scripts saved as UTF-8 or UTF-16
+// by other editors, and names that the ANSI code page (932) cannot hold,
+// which must be refused rather than read as a look-alike (U+00A5 as "\").
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "editor/menu_ids.h"
+#include "editor_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr DWORD kRunTimeoutMs = 30000;
+const std::wstring kYen = L"\u00A5";
+
+std::wstring Wide(const std::string& ansi) {
+  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
+  return wide;
+}
+
+// The encodings a script may be saved in, each made from UTF-16 text.
+enum class Encoding { ShiftJis, Utf8, Utf16Le, Utf16Be };
+
+std::string Narrow(UINT codePage, const std::wstring& text) {
+  const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+std::string Encode(const std::wstring& text, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::ShiftJis:
+      return Narrow(CP_ACP, text);
+    case Encoding::Utf8:
+      return "\xEF\xBB\xBF" + Narrow(CP_UTF8, text);
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+      const bool big = encoding == Encoding::Utf16Be;
+      std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+      for (const wchar_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+      }
+      return bytes;
+    }
+  }
+  return std::string();
+}
+
+const struct EncodingCase {
+  const char* name;
+  Encoding encoding;
+} kEncodings[] = {
+    {"Shift-JIS", Encoding::ShiftJis},
+    {"UTF-8 with signature", Encoding::Utf8},
+    {"UTF-16 LE", Encoding::Utf16Le},
+    {"UTF-16 BE", Encoding::Utf16Be},
+};
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
+std::vector<std::string> CommandLines(const std::string& log) {
+  std::vector<std::string> lines;
+  for (const ProbeRun& run : ReadProbeLog(log)) lines.push_back(run.commandLine);
+  return lines;
+}
+
+class UnicodeRunTest : public ::testing::Test {
+ protected:
+  // Runs to the end without a window; the exit code.
+  DWORD RunToEnd(Pnscript& app) {
+    bool windowSeen = false;
+    const bool ended = WaitFor(
+        [&] {
+          windowSeen = windowSeen || AnyWindowOnScreen(app);
+          return !app.Running();
+        },
+        kRunTimeoutMs);
+    EXPECT_TRUE(ended) << "the run did not end";
+    EXPECT_FALSE(windowSeen) << "a window or box appeared";
+    DWORD code = 999;
+    app.WaitExit(0, &code);
+    return code;
+  }
+
+  TempDir dir{"unicode"};
+  const std::string log = dir / "probe.log";
+};
+
+// The same script in each encoding starts the same programs with the same
+// command lines: a probe in a folder with Japanese in its name (trail bytes
+// 0x5C), Japanese and half-width katakana in the parameters, every line
+// end, and a script whose own name is Japanese.
+TEST_F(UnicodeRunTest, TheSameScriptInEveryEncodingRunsTheSamePrograms) {
+  const std::string folder = dir / "表ソ";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string probe = folder + "\\probe.exe";
+  ASSERT_TRUE(CopyFileA(ProbeExe().c_str(), probe.c_str(), FALSE));
+  const std::string text = "REM 夜の表ソ\r\n"
+                           "RunWait \"" + probe + "\" 表 ソ ｱｲｳ \"C:\\表 ソ\\x.pns\"\r\n"
+                           "runwait \"" + probe + "\" second\n"
+                           "RUNWAIT \"" + probe + "\" third\r"
+                           "Run \"" + probe + "\" run 日本語";
+  const std::vector<std::string> expected = {
+      " 表 ソ ｱｲｳ \"C:\\表 ソ\\x.pns\"",
+      " second",
+      " third",
+      "\"" + probe + "\" run 日本語",
+  };
+
+  for (const EncodingCase& e : kEncodings) {
+    SCOPED_TRACE(e.name);
+    DeleteFileA(log.c_str());
+    const std::string script = dir / "夜の表.pns";
+    WriteBytes(script, Encode(Wide(text), e.encoding));
+    Pnscript app(" \"" + script + "\"", log);
+    EXPECT_EQ(RunToEnd(app), 0u);
+    // Run does not wait: its program may log after the tool has ended.
+    ASSERT_TRUE(WaitFor([&] { return ReadProbeLog(log).size() >= expected.size(); }, 10000));
+    EXPECT_EQ(CommandLines(log), expected);
+  }
+}
+
+// A line that the code page cannot hold does not run, nor does any line
+// after it; the lines before it have run, and one error box names it.
+TEST_F(UnicodeRunTest, ALineWithACharacterTheCodePageLacksStopsTheRun) {
+  const std::string rw = "RunWait \"" + ProbeExe() + "\"";
+  const std::wstring first = Wide(rw + " first\r\n");
+  const std::wstring last = Wide("\r\n" + rw + " never\r\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"a yen sign in a path, UTF-8",
+       Encode(first + Wide(rw + " \"C:\\a") + kYen + L"b.pns\"" + last, Encoding::Utf8), 2},
+      {"a character Shift-JIS lacks, UTF-16 LE",
+       Encode(first + L"REM \u00E9t\u00E9" + last, Encoding::Utf16Le), 2},
+      {"a lone surrogate, UTF-16 BE",
+       Encode(first + L"REM\r\n" + L"REM \xD800" + last, Encoding::Utf16Be), 3},
+      {"a truncated UTF-8 sequence",
+       Encode(first, Encoding::Utf8) + "REM \xE8\xA1" + Encode(last, Encoding::Utf8).substr(3), 2},
+      {"an odd last byte, UTF-16 LE", Encode(first, Encoding::Utf16Le) + "R", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(log.c_str());
+    const std::string script = dir / "s.pns";
+    WriteBytes(script, c.bytes);
+
+    Pnscript app(" \"" + script + "\"", log);
+    HWND box = app.WaitWindow("#32770");
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(WindowText(box), "ポロネクスクリプト");
+    EXPECT_EQ(ItemText(box, 0xFFFF),
+              "ﾌｧｲﾙ " + script + " の " + std::to_string(c.line) + " 行目に使えない文字があります.");
+    EXPECT_EQ(CommandLines(log), std::vector<std::string>{" first"});
+    ExpectEditorAfterStoppedRun(app, box, log, 1);
+  }
+}
+
+// "a¥b.pns" must never become "a\b.pns", a script in another folder: a name
+// that the code page cannot hold names no file. A Japanese name that it can
+// hold, started the same way, runs.
+TEST_F(UnicodeRunTest, ANameTheCodePageLacksNamesNoFile) {
+  const std::string rw = "RunWait \"" + ProbeExe() + "\"";
+  ASSERT_TRUE(CreateDirectoryA((dir / "a").c_str(), nullptr));
+  WriteBytes(dir / "a\\b.pns", rw + " a-backslash-b");
+  const std::wstring folder = Wide(dir.Path());
+  WriteWide(folder + L"\\a" + kYen + L"b.pns", rw + " a-yen-b");
+  WriteBytes(dir / "表ソ.pns", rw + " japanese");
+
+  const struct {
+    const char* name;
+    std::wstring tail;
+    DWORD code;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"quoted", L" \"" + folder + L"\\a" + kYen + L"b.pns\"", 2, {}},
+      {"unquoted", L" " + folder + L"\\a" + kYen + L"b.pns", 2, {}},
+      {"a second argument", L" \"" + folder + L"\\a\" " + kYen + L"b.pns", 2, {}},
+      {"Japanese the code page holds", L" \"" + folder + L"\\\u8868\u30BD.pns\"", 0, {" japanese"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(log.c_str());
+    Pnscript app(c.tail, log);
+    EXPECT_EQ(RunToEnd(app), c.code);
+    EXPECT_EQ(CommandLines(log), c.ran);
+  }
+}
+
+// The file dialogs: a chosen name that the code page cannot hold is refused
+// with the command's error box, and nothing is opened, added or written.
+class UnicodeDialogTest : public EditorFixture {
+ protected:
+  void ChooseWide(int command, const std::wstring& path) {
+    PostCommand(form, command);
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr) << "no file dialog";
+    FillFileDialog(dialog, path);
+    Finish(dialog);
+  }
+};
+
+TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
+  ASSERT_TRUE(CreateDirectoryA((dir / "c").c_str(), nullptr));
+  const std::string old = "Run old\r\n";
+  WriteBytes(dir / "c\\d.pns", old);
+  const std::wstring chosen = Wide(dir.Path()) + L"\\c" + kYen + L"d.pns";
+  WriteWide(chosen, "Run yen\r\n");
+  const std::string shown = dir / "c?d.pns";
+
+  const struct {
+    const char* name;
+    int command;
+    std::string message;
+  } cases[] = {
+      {"Open", pns::kCmdOpen, "ﾌｧｲﾙ " + shown + " は開けません."},
+      {"Run insertion", pns::kCmdInsertRun, "ﾌｧｲﾙ " + shown + " は開けません."},
+      {"RunWait insertion", pns::kCmdInsertRunWait, "ﾌｧｲﾙ " + shown + " は開けません."},
+      {"Save As", pns::kCmdSaveAs, "ﾌｧｲﾙ " + shown + " を作成できません."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A change to lose, but for Open, which would first ask about it.
+    const bool modified = c.command != pns::kCmdOpen;
+    SetEditText(edit, "Run a");
+    if (modified) Type(edit, "!");
+    const std::string before = EditText(edit);
+    const auto folderBefore = ListFolder(dir.Path());
+    ChooseWide(c.command, chosen);
+    ErrorBox(c.message);
+    EXPECT_EQ(EditText(edit), before);
+    EXPECT_EQ(EditModified(edit), modified);
+    EXPECT_EQ(WindowText(form), kEditorTitle) << "the document took a name";
+    EXPECT_EQ(ReadBytes(dir / "c\\d.pns"), old);
+    EXPECT_EQ(ListFolder(dir / "c"), std::vector<std::string>{"d.pns"});
+    EXPECT_EQ(ListFolder(dir.Path()), folderBefore);
+  }
+}
+
+// Open of a file saved as UTF-8 or UTF-16 shows its Shift-JIS text, marked
+// modified; Save then writes it in Shift-JIS. A file with a character the
+// code page lacks is not opened.
+TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
+  const std::string text = "RunWait \"C:\\表\\ソ.exe\" ｱｲｳ\r\nWindowsReboot\nREM end\r";
+  const std::string shown = "RunWait \"C:\\表\\ソ.exe\" ｱｲｳ\r\nWindowsReboot\r\nREM end\r\n";
+  std::string caption;
+  for (const EncodingCase& e : kEncodings) {
+    SCOPED_TRACE(e.name);
+    const std::string name = std::to_string(static_cast<int>(e.encoding)) + ".pns";
+    WriteBytes(dir / name, Encode(Wide(text), e.encoding));
+    OpenFile(dir / name, name);
+    EXPECT_EQ(EditText(edit), shown);
+    EXPECT_EQ(EditModified(edit), e.encoding != Encoding::ShiftJis);
+    SaveWithoutDialog();
+    EXPECT_EQ(ReadBytes(dir / name), shown);
+    caption = CaptionOf(name);
+  }
+
+  const std::string path = dir / "x.pns";
+  WriteBytes(path, Encode(L"Run a\r\nRun C:\\a" + kYen + L"b.exe", Encoding::Utf8));
+  SetEditText(edit, "before");
+  ChooseFile(pns::kCmdOpen, path);
+  ErrorBox("ﾌｧｲﾙ " + path + " は開けません.");
+  EXPECT_EQ(EditText(edit), "before");
+  EXPECT_EQ(WindowText(form), caption);
+}
+
+}  // namespace
+}  // namespace e2e
