@@ -2,7 +2,9 @@
 # Runs every test on a fresh Debian 12 machine: installs what is needed,
 # builds the core natively and the program for 64-bit and 32-bit Windows,
 # runs the unit tests natively and under Wine, the end-to-end tests under
-# Wine, the sanitizer and fuzzing runs, and checks the exe's imports.
+# Wine, the sanitizer and fuzzing runs, and checks the exe's imports and
+# resources; then builds the release, checks that a second build elsewhere
+# gives the same bytes, and runs the shipped examples from the unpacked zip.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -32,6 +34,7 @@ cmake --build build/win32 -j"$JOBS"
 step "imports: the system's DLLs only"
 scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
 scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
+scripts/check-resources.sh build/win32/pnscript.exe
 
 step "unit and end-to-end tests under Wine"
 # shellcheck source=wine-env.sh
@@ -39,6 +42,13 @@ step "unit and end-to-end tests under Wine"
 pns_wine_up
 trap pns_wine_down EXIT
 ctest --test-dir build/win64 --output-on-failure --timeout 300
+
+step "release: the zips, from the builds above"
+scripts/release.sh
+step "release: the same bytes from a copy in another folder"
+scripts/check-reproducible.sh
+step "release: the unpacked win64 zip runs its examples"
+scripts/check-release.sh
 
 if [ -x tests/fuzz/run.sh ]; then
   step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target)"

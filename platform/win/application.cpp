@@ -5,6 +5,7 @@
 #include "platform/error_text.h"
 #include "platform/exception.h"
 #include "platform/win/form.h"
+#include "platform/win/resource_ids.h"
 
 namespace pns::win {
 namespace {
@@ -25,7 +26,7 @@ void Application::Initialize(HINSTANCE instance) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(PNS_ICON_APP));  // the small one comes from it too
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", kClassName));

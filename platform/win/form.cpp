@@ -4,6 +4,7 @@
 
 #include "platform/exception.h"
 #include "platform/win/application.h"
+#include "platform/win/resource_ids.h"
 
 namespace pns::win {
 
@@ -23,7 +24,7 @@ void Form::Create() {
   if (!GetClassInfoA(app.InstanceHandle(), description_.className, &wc)) {
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = app.InstanceHandle();
-    wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    wc.hIcon = LoadIconA(app.InstanceHandle(), MAKEINTRESOURCEA(PNS_ICON_APP));  // the small one comes from it too
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = description_.className;

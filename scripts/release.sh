@@ -1,0 +1,51 @@
+#!/bin/bash
+# Builds the release: dist/pnscript-VERSION-win64.zip and
+# dist/pnscript-VERSION-win32.zip, and dist/SHA256SUMS of both.
+#
+#   scripts/release.sh
+#
+# Reproducible: the same commit gives the same bytes in any folder. The
+# zip entries carry the commit's time (or SOURCE_DATE_EPOCH, which a copy
+# of the tree without .git must set), fixed permissions and a fixed order.
+#
+# Builds in build/win64 and build/win32 (where scripts/test.sh builds too,
+# so a test run reuses them); PNS_RELEASE_BUILD=DIR builds in DIR/win64 and
+# DIR/win32 instead, PNS_DIST=DIR writes to DIR instead of dist.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+BUILD=$(realpath -m "${PNS_RELEASE_BUILD:-build}")
+DIST=$(realpath -m "${PNS_DIST:-dist}")
+
+VERSION=$(sed -n 's/^project(pnscript VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+if [ -z "$VERSION" ]; then
+  echo "release: no version in CMakeLists.txt's project() line" >&2
+  exit 1
+fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
+
+scripts/install-deps.sh
+
+# Configured as scripts/test.sh configures them, so that the two share the
+# build folders; only the exe is built.
+build() {  # ARCH TOOLCHAIN [CMAKE OPTION...]
+  local arch=$1 toolchain=$2
+  shift 2
+  cmake -S . -B "$BUILD/$arch" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$BUILD/$arch" --target pnscript -j"$(nproc)" >/dev/null
+}
+build win64 mingw-x86_64
+build win32 mingw-i686 -DPNS_TESTS=OFF
+
+mkdir -p "$DIST"
+for arch in win64 win32; do
+  python3 scripts/make_release_zip.py "$DIST/pnscript-$VERSION-$arch.zip" \
+    "$BUILD/$arch/pnscript.exe" docs/guide-ja.txt docs/guide-en.txt LICENSE examples
+done
+(cd "$DIST" && sha256sum "pnscript-$VERSION-win64.zip" "pnscript-$VERSION-win32.zip" >SHA256SUMS)
+ls -l "$DIST"
+cat "$DIST/SHA256SUMS"
