@@ -65,19 +65,17 @@ void KeepAttributes(const std::string& path, DWORD before) {
   SetFileAttributesA(path.c_str(), (now & kSettable & ~kKept) | (before & kKept));
 }
 
-// Where an open file or folder really is, or nothing.
+// Where an open file or folder really is, or nothing. The buffer holds the
+// longest path there is (32,767 characters of at most two bytes): Wine's
+// ANSI version answers a short buffer with the length in characters, which
+// may be too small for the bytes, so asking again in a loop would not end.
 std::string FinalPath(HANDLE handle) {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length);  // too small: length counts the NUL
-  }
+  std::string path(65536, '\0');
+  const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  return path;
 }
 
 // Whether path reaches the opened file otherwise than as a name in its own
