@@ -59,7 +59,9 @@ DWORD LinkCount(const std::string& path) {
 
 // A symbolic link named link in folder, to the file target beside it. Wine's
 // CreateSymbolicLink does nothing, so there the Unix ln makes it (Wine
-// starts a Unix program in the Unix folder of the one it is given).
+// starts a Unix program in the Unix folder of the one it is given; the
+// handle it gives for one may be signalled before the program has run, so
+// the link is waited for).
 bool MakeSymbolicLink(const std::string& folder, const std::string& target, const std::string& link) {
   if (IsWine()) {
     std::string commandLine = "ln -s " + target + " " + link;
@@ -77,8 +79,12 @@ bool MakeSymbolicLink(const std::string& folder, const std::string& target, cons
     CreateSymbolicLinkA((folder + "\\" + link).c_str(), target.c_str(),
                         SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
   }
-  const std::string linked = FinalPath(folder + "\\" + link);
-  return !linked.empty() && linked == FinalPath(folder + "\\" + target);
+  return WaitFor(
+      [&] {
+        const std::string linked = FinalPath(folder + "\\" + link);
+        return !linked.empty() && linked == FinalPath(folder + "\\" + target);
+      },
+      5000);
 }
 
 // A file opened by "another program", sharing as it says, until destroyed.
