@@ -49,7 +49,7 @@ class DocumentDialogs {
 class DocumentFiles {
  public:
   virtual ~DocumentFiles() = default;
-  // The whole file, opened with no sharing; throws the file-open error.
+  // The whole file, sharing read access only; throws the file-open error.
   virtual std::string Read(const std::string& path) = 0;
   // Puts bytes in path's place only once they are all written; throws the
   // create or the write error and then leaves the old file as it was.

@@ -3,41 +3,207 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 
-#include "platform/sjis.h"
 #include "platform/error_text.h"
 #include "platform/exception.h"
+#include "platform/safe_save.h"
 #include "platform/texts.h"
 #include "platform/win/handle.h"
 
 namespace pns::win {
 namespace {
 
-[[noreturn]] void ThrowCreateError(const std::string& path) {
-  throw Exception(FormatMessage1(texts::kFileCreateError, path));
-}
+constexpr DWORD kChunk = 1u << 30;
 
-// The folder part of path, for a temporary file beside it.
-std::string FolderOf(const std::string& path) {
-  const size_t nameLength = FileNamePart(path).size();
-  std::string folder = path.substr(0, path.size() - nameLength);
-  return folder.empty() ? std::string(".") : folder;
-}
-
-// Removes the temporary file unless it was put in place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!kept_) DeleteFileA(path_.c_str());
+// The whole file to the size it has now. False when a read fails or the
+// file ends before that size (an I/O error must not pass for a short file,
+// whose next save would cut the real one), or when memory cannot hold it.
+bool ReadToSize(HANDLE file, std::string* bytes) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return false;
+  // Never a size cut down to fit size_t.
+  if (static_cast<unsigned long long>(size.QuadPart) > bytes->max_size()) return false;
+  try {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  const std::string& Path() const { return path_; }
-  void Keep() { kept_ = true; }
+  size_t done = 0;
+  while (done < bytes->size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes->size() - done, kChunk));
+    if (!ReadFile(file, bytes->data() + done, want, &got, nullptr) || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, kChunk));
+    if (!WriteFile(file, bytes.data() + done, want, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+// A rename, and Wine's ReplaceFile (which is one), give the file the new
+// file's attributes: the ones a user sets are put back.
+void KeepAttributes(const std::string& path, DWORD before) {
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  constexpr DWORD kSettable = kKept | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_OFFLINE |
+                              FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_TEMPORARY;
+  if (before == INVALID_FILE_ATTRIBUTES) return;
+  const DWORD now = GetFileAttributesA(path.c_str());
+  if (now == INVALID_FILE_ATTRIBUTES || (now & kKept) == (before & kKept)) return;
+  SetFileAttributesA(path.c_str(), (now & kSettable & ~kKept) | (before & kKept));
+}
+
+// Where an open file or folder really is, or nothing. The buffer holds the
+// longest path there is (32,767 characters of at most two bytes): Wine's
+// ANSI version answers a short buffer with the length in characters, which
+// may be too small for the bytes, so asking again in a loop would not end.
+std::string FinalPath(HANDLE handle) {
+  std::string path(65536, '\0');
+  const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  return path;
+}
+
+// Whether path reaches the opened file otherwise than as a name in its own
+// folder: a symbolic link, which Wine shows as a plain file with no reparse
+// attribute. A name that differs only in form (a short 8.3 name) counts
+// too; the in-place save it leads to is safe for any file.
+bool ReachedThroughLink(HANDLE file, const std::string& path) {
+  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::string full(needed, '\0');
+  char* name = nullptr;
+  const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), &name);
+  if (length == 0 || length >= needed || name == nullptr) return false;
+  const std::string folder(full.data(), name);
+  UniqueHandle folderHandle(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folderHandle.Valid()) return false;
+  std::string expected = FinalPath(folderHandle.Get());
+  const std::string actual = FinalPath(file);
+  if (expected.empty() || actual.empty()) return false;
+  // Only a drive's root ends in a separator; a last byte of 0x5C may be
+  // the trail byte of a character.
+  const char* end = expected.c_str() + expected.size();
+  const char* last = CharPrevA(expected.c_str(), end);
+  if (!(last == end - 1 && *last == '\\')) expected += '\\';
+  expected += name;
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, expected.data(),
+                        static_cast<int>(expected.size()), actual.data(),
+                        static_cast<int>(actual.size())) != CSTR_EQUAL;
+}
+
+class Win32OpenedFile : public OpenedFile {
+ public:
+  explicit Win32OpenedFile(HANDLE file) : file_(file) {}
+
+  std::optional<std::string> ReadAll() override {
+    std::string bytes;
+    if (!ReadToSize(file_.Get(), &bytes)) return std::nullopt;
+    return bytes;
+  }
+
+  bool Overwrite(const std::string& bytes) override {
+    const LARGE_INTEGER start = {};
+    return SetFilePointerEx(file_.Get(), start, nullptr, FILE_BEGIN) && WriteAll(file_.Get(), bytes) &&
+           SetEndOfFile(file_.Get()) && FlushFileBuffers(file_.Get());
+  }
 
  private:
-  std::string path_;
-  bool kept_ = false;
+  UniqueHandle file_;
+};
+
+class Win32SaveFiles : public SaveFileSystem {
+ public:
+  SaveTarget Inspect(const std::string& path) override {
+    SaveTarget target;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // Not there, or not to be seen: creating it will tell which.
+    if (attributes == INVALID_FILE_ATTRIBUTES) return target;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      target.kind = SaveTarget::Kind::Folder;
+      return target;
+    }
+    target.kind = SaveTarget::Kind::File;
+    // Looked at here, since Wine lets root write a read-only file.
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      target.locked = true;
+      return target;
+    }
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+      target.locked = true;
+      return target;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file.Get(), &info)) target.names = info.nNumberOfLinks;
+    target.linked = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || ReachedThroughLink(file.Get(), path);
+    return target;
+  }
+
+  CreateResult CreateAndWrite(const std::string& path, const std::string& bytes) override {
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return CreateResult::NotCreated;
+    if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) return CreateResult::WriteFailed;
+    return CreateResult::Written;
+  }
+
+  ReplaceResult Replace(const std::string& target, const std::string& replacement) override {
+    const DWORD before = GetFileAttributesA(target.c_str());
+    if (ReplaceFileA(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
+      KeepAttributes(target, before);
+      return ReplaceResult::Replaced;
+    }
+    switch (GetLastError()) {
+      // Without a backup name the old file is gone (or under a name of the
+      // system's choosing); the new one is still under its own.
+      case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+      case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return ReplaceResult::OldFileGone;
+      // File systems and network redirectors that lack the operations
+      // ReplaceFile is made of.
+      case ERROR_NOT_SUPPORTED:
+      case ERROR_INVALID_FUNCTION:
+      case ERROR_CALL_NOT_IMPLEMENTED:
+        return ReplaceResult::NotSupported;
+      default:
+        return ReplaceResult::Refused;
+    }
+  }
+
+  bool Move(const std::string& from, const std::string& to, bool replacing) override {
+    const DWORD before = replacing ? GetFileAttributesA(to.c_str()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD flags = (replacing ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH;
+    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return false;
+    KeepAttributes(to, before);
+    return true;
+  }
+
+  void Remove(const std::string& path) override { DeleteFileA(path.c_str()); }
+
+  std::unique_ptr<OpenedFile> OpenExisting(const std::string& path) override {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32OpenedFile>(file);
+  }
 };
 
 }  // namespace
@@ -48,66 +214,18 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.Valid()) throw Exception(FormatMessage1(texts::kFileOpenError, path));
-
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size)) throw Exception(FormatMessage1(texts::kFileOpenError, path));
-  // A file larger than memory holds cannot be read: the open error, not a
-  // bare allocation failure, and never a size cut down to fit size_t.
   std::string bytes;
-  try {
-    if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) throw std::bad_alloc();
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-  } catch (const std::bad_alloc&) {
+  if (!file.Valid() || !ReadToSize(file.Get(), &bytes)) {
     throw Exception(FormatMessage1(texts::kFileOpenError, path));
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    if (!ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) break;
-    done += got;
-  }
-  bytes.resize(done);
   return bytes;
 }
 
 void ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  // The target must be writable now: a read-only file, a file held open
-  // elsewhere or a folder is refused before anything is written.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ThrowCreateError(path);
-    UniqueHandle probe(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.Valid()) ThrowCreateError(path);
-  }
-
-  char tempName[MAX_PATH + 1];
-  if (!GetTempFileNameA(FolderOf(path).c_str(), "pns", 0, tempName)) ThrowCreateError(path);
-  TemporaryFile temp(tempName);
-  {
-    UniqueHandle file(CreateFileA(temp.Path().c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) ThrowCreateError(path);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD written = 0;
-      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      if (!WriteFile(file.Get(), bytes.data() + done, want, &written, nullptr) || written == 0) {
-        throw Exception(texts::kStreamWriteError);
-      }
-      done += written;
-    }
-    if (!FlushFileBuffers(file.Get())) throw Exception(texts::kStreamWriteError);
-  }
-  if (!MoveFileExA(temp.Path().c_str(), path.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ThrowCreateError(path);
-  }
-  temp.Keep();
+  Win32SaveFiles files;
+  SafeSave(files, path, bytes);
 }
 
 }  // namespace pns::win

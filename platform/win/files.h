@@ -1,5 +1,5 @@
-// Whole-file reading and safe replacement of a file, with the file errors
-// the tool reports.
+// Whole-file reading and safe saving of a file, with the file errors the
+// tool reports.
 #pragma once
 
 #include <string>
@@ -9,13 +9,15 @@ namespace pns::win {
 // True when path names a file; a folder is not one.
 bool FileExists(const std::string& path);
 
-// Reads the whole file, opened with no sharing. Throws the file-open error.
+// Reads the whole file, sharing read access only: another reader does not
+// stop it, a program that writes the file does. A file that cannot be
+// opened, or read in full to the size it had when opened, throws the
+// file-open error.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes bytes to a temporary file beside path and puts it in path's place
-// once it is complete and flushed, so that a failure leaves the old file as
-// it was. Throws the create error (path cannot be written) or the stream
-// write error (the write failed midway); no temporary file is left.
+// Writes bytes under path so that a failure leaves the old file as it was,
+// and the file stays what it was (attributes, access list, links); see
+// SafeSave. Throws the create error or the stream write error.
 void ReplaceFileContents(const std::string& path, const std::string& bytes);
 
 }  // namespace pns::win

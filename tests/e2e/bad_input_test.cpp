@@ -508,11 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A small filesystem, mounted by the tests' set-up when it may (as root),
 // that a test fills to make a write fail midway.
-std::string TinyFs() {
-  std::string path = std::string("Z:") + PNS_TINY_FS_UNIX;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
+std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
 
 enum class SaveTarget { ReadOnlyFile, MissingFolder, HeldOpenFile, FullDisk };
 
@@ -532,22 +528,6 @@ class BadSaveTest : public ::testing::TestWithParam<SaveCase> {
       }
       RemoveDirectoryA(folder.c_str());
     }
-  }
-
-  // Fills the disk that holds folder, all but `room` bytes.
-  void Fill(size_t room) {
-    const std::string slack = folder + "\\slack";
-    WriteBytes(slack, std::string(room, 's'));
-    HANDLE file = CreateFileA((folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const std::string chunk(4096, 'f');
-    DWORD written = 0;
-    while (WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) &&
-           written == chunk.size()) {
-    }
-    CloseHandle(file);
-    ASSERT_TRUE(DeleteFileA(slack.c_str()));
   }
 
   std::string folder;
@@ -583,7 +563,7 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
       break;
     case SaveTarget::FullDisk:
       WriteBytes(path, old);
-      Fill(16 * 1024);
+      ASSERT_NO_FATAL_FAILURE(FillDisk(folder, 16 * 1024));
       // More than the room left, in lines: the edit control wraps one huge
       // line slowly.
       for (int i = 0; i < 1000; ++i) text += "\r\nRun \"C:\\Tools\\new program.exe\" -" + std::to_string(i);

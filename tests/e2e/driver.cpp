@@ -12,15 +12,6 @@ namespace e2e {
 
 namespace {
 
-// Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
-std::string FromUnix(const char* unixPath) {
-  std::string path = std::string("Z:") + unixPath;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -65,6 +56,15 @@ std::vector<HWND> FindWindows(DWORD pid, const char* className, HWND except) {
 }
 
 }  // namespace
+
+// Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
+std::string FromUnix(const char* unixPath) {
+  std::string path = std::string("Z:") + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
 
 std::string PnscriptExe() { return FromUnix(PNS_EXE_UNIX); }
 std::string ProbeExe() { return FromUnix(PNS_PROBE_UNIX); }
@@ -122,6 +122,21 @@ std::vector<std::string> ListFolder(const std::string& folder) {
   } while (FindNextFileA(find, &found));
   FindClose(find);
   return names;
+}
+
+void FillDisk(const std::string& folder, size_t room) {
+  const std::string slack = folder + "\\slack";
+  WriteBytes(slack, std::string(room, 's'));
+  HANDLE file = CreateFileA((folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string chunk(4096, 'f');
+  DWORD written = 0;
+  while (WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) &&
+         written == chunk.size()) {
+  }
+  CloseHandle(file);
+  ASSERT_TRUE(DeleteFileA(slack.c_str()));
 }
 
 Pnscript::Pnscript(const Launch& launch) {

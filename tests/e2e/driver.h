@@ -10,6 +10,9 @@
 
 namespace e2e {
 
+// A Unix path as Wine shows it, on drive Z:.
+std::string FromUnix(const char* unixPath);
+
 // Where the programs under test are (Windows paths).
 std::string PnscriptExe();
 std::string ProbeExe();
@@ -35,6 +38,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 // Names of the files in a folder, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& folder);
+// Fills the disk that holds folder, all but `room` bytes, with the files
+// "slack" and "filler" in folder.
+void FillDisk(const std::string& folder, size_t room);
 
 // One start of pnscript.exe. The destructor ends the process if the test
 // left it running, so that no test waits on another's leftovers.

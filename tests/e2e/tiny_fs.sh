@@ -1,15 +1,18 @@
 #!/bin/sh
-# Mounts (or unmounts) a 1 MB tmpfs at DIR, for a test that fills a disk to
-# make a save fail midway. Without the right to mount it does nothing, and
-# that test skips itself: it looks for DIR/mounted.
-#   tiny_fs.sh mount|unmount DIR
+# Mounts (or unmounts) a small tmpfs at DIR, for tests that fill a disk, or
+# its table of files, to make a save fail midway or find no room for a new
+# file. OPTIONS are tmpfs's (size=1m when not given). Without the right to
+# mount it does nothing, and those tests skip themselves: they look for
+# DIR/mounted.
+#   tiny_fs.sh mount DIR [OPTIONS] | tiny_fs.sh unmount DIR
 dir=$2
+options=${3:-size=1m}
 case "$1" in
   mount)
     mkdir -p "$dir" || exit 0
     if ! mountpoint -q "$dir"; then
-      mount -t tmpfs -o size=1m,mode=1777 pns-tiny-fs "$dir" 2>/dev/null || {
-        echo "cannot mount a tmpfs at $dir: the disk-full test will skip"
+      mount -t tmpfs -o "$options,mode=1777" pns-tiny-fs "$dir" 2>/dev/null || {
+        echo "cannot mount a tmpfs at $dir: the tests that need it will skip"
         exit 0
       }
     fi

@@ -1,0 +1,75 @@
+// How a save puts new text into a file without losing the old text, and
+// without changing what the file is (its attributes, access list, links),
+// decided over a small interface of file operations.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pns {
+
+// What a save finds under its path before it writes anything.
+struct SaveTarget {
+  enum class Kind { Missing, File, Folder };
+  Kind kind = Kind::Missing;
+  // The file cannot be written now: read-only, denied, or held open by
+  // another program.
+  bool locked = false;
+  // The path reaches the file through a symbolic link (or another kind of
+  // redirection), which must stay as it is.
+  bool linked = false;
+  // The file's names (hard links); every one must see the new text.
+  unsigned names = 1;
+};
+
+// An existing file, opened for reading and writing by the save alone.
+class OpenedFile {
+ public:
+  virtual ~OpenedFile() = default;
+  // The whole content; nothing when it cannot be read in full.
+  virtual std::optional<std::string> ReadAll() = 0;
+  // Writes bytes from the start, ends the file after them and flushes;
+  // false when any step fails.
+  virtual bool Overwrite(const std::string& bytes) = 0;
+};
+
+enum class CreateResult { Written, NotCreated, WriteFailed };
+
+enum class ReplaceResult {
+  Replaced,      // the new file holds the name, with the old file's identity
+  NotSupported,  // the file system cannot replace: both files are as they were
+  Refused,       // any other failure: both files are as they were
+  OldFileGone,   // the old file has lost its name; the new one is still beside it
+};
+
+class SaveFileSystem {
+ public:
+  virtual ~SaveFileSystem() = default;
+  virtual SaveTarget Inspect(const std::string& path) = 0;
+  // Creates a file that must not exist yet (a link under that name is not
+  // followed) and writes bytes to it, flushed. After WriteFailed the partly
+  // written file is still there.
+  virtual CreateResult CreateAndWrite(const std::string& path, const std::string& bytes) = 0;
+  // Puts replacement in target's place; the result keeps target's
+  // attributes, access list, owner, creation time and alternate streams.
+  virtual ReplaceResult Replace(const std::string& target, const std::string& replacement) = 0;
+  // Renames from to to; over an existing file only when replacing, and then
+  // keeping that file's attributes.
+  virtual bool Move(const std::string& from, const std::string& to, bool replacing) = 0;
+  // Deletes the file if it is there (a link, not what it points to).
+  virtual void Remove(const std::string& path) = 0;
+  // Opens an existing file with no sharing; nullptr when it cannot.
+  virtual std::unique_ptr<OpenedFile> OpenExisting(const std::string& path) = 0;
+};
+
+// The file a save writes beside path: named after it, so that one left by a
+// save that was killed shows what it is and whose it is.
+std::string SaveTempName(const std::string& path);
+
+// Writes bytes under path. Throws the create error when nothing could be
+// written, the stream write error when writing failed midway; either way
+// the old file keeps its text.
+void SafeSave(SaveFileSystem& files, const std::string& path, const std::string& bytes);
+
+}  // namespace pns

@@ -1,0 +1,455 @@
+// Saving and reading script files under Wine, set up as a careless or
+// hostile user would: hidden files, hard and symbolic links, deep folders
+// with Japanese names, folders that take no new file, the leftover of a
+// save that was killed, files that read short or fail to read, and files
+// that another program holds open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+
+namespace e2e {
+namespace {
+
+using pns::kCmdOpen;
+using pns::kCmdSaveAs;
+
+constexpr DWORD kRunTimeoutMs = 30000;
+const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
+
+std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
+
+std::string NamePart(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+std::vector<std::string> SortedListing(const std::string& folder) {
+  auto names = ListFolder(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Where the file that path names really is, links followed.
+std::string FinalPath(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char buffer[4096];
+  const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer, 0);
+  CloseHandle(file);
+  return length && length < sizeof buffer ? std::string(buffer, length) : "";
+}
+
+DWORD LinkCount(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return info.nNumberOfLinks;
+}
+
+// A symbolic link named link in folder, to the file target beside it. Wine's
+// CreateSymbolicLink does nothing, so there the Unix ln makes it (Wine
+// starts a Unix program in the Unix folder of the one it is given; the
+// handle it gives for one may be signalled before the program has run, so
+// the link is waited for).
+bool MakeSymbolicLink(const std::string& folder, const std::string& target, const std::string& link) {
+  if (IsWine()) {
+    std::string commandLine = "ln -s " + target + " " + link;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA("Z:\\bin\\ln", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &info)) {
+      return false;
+    }
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  } else {
+    CreateSymbolicLinkA((folder + "\\" + link).c_str(), target.c_str(),
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  }
+  return WaitFor(
+      [&] {
+        const std::string linked = FinalPath(folder + "\\" + link);
+        return !linked.empty() && linked == FinalPath(folder + "\\" + target);
+      },
+      5000);
+}
+
+// A file opened by "another program", sharing as it says, until destroyed.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, DWORD access, DWORD share)
+      : file_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr)) {}
+  ~HeldOpen() {
+    if (Held()) CloseHandle(file_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE file_;
+};
+
+// ---------------------------------------------------------------------------
+// After a save the file is still what it was, and nothing is left beside it.
+
+struct KeepCase {
+  const char* name;
+  friend void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+  // Makes the files in folder, the old text "old"; the path the editor
+  // opens and saves, or "" when the system cannot make them.
+  std::string (*setUp)(const std::string& folder);
+  // Checks them after the save of the text "new".
+  void (*check)(const std::string& folder);
+};
+
+class KeepTest : public EditorFixture, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepTest, SaveWritesTheTextAndKeepsTheFileAsItWas) {
+  const std::string path = GetParam().setUp(dir.Path());
+  if (path.empty()) GTEST_SKIP() << "the system cannot make these files";
+  ASSERT_NO_FATAL_FAILURE(OpenFile(path, NamePart(path)));
+  ASSERT_EQ(EditText(edit), "old");
+  SetEditText(edit, "new");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(path), "new");
+  GetParam().check(dir.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeepTest,
+    ::testing::Values(
+        KeepCase{"hidden_file",
+                 [](const std::string& folder) {
+                   WriteBytes(folder + "\\x.pns", "old");
+                   SetFileAttributesA((folder + "\\x.pns").c_str(), FILE_ATTRIBUTE_HIDDEN);
+                   return folder + "\\x.pns";
+                 },
+                 [](const std::string& folder) {
+                   EXPECT_TRUE(GetFileAttributesA((folder + "\\x.pns").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+                   EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+                 }},
+        KeepCase{"hard_link",
+                 [](const std::string& folder) {
+                   WriteBytes(folder + "\\x.pns", "old");
+                   if (!CreateHardLinkA((folder + "\\y.pns").c_str(), (folder + "\\x.pns").c_str(), nullptr)) {
+                     return std::string();
+                   }
+                   return folder + "\\x.pns";
+                 },
+                 [](const std::string& folder) {
+                   EXPECT_EQ(ReadBytes(folder + "\\y.pns"), "new");
+                   EXPECT_EQ(LinkCount(folder + "\\x.pns"), 2u);
+                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
+                 }},
+        KeepCase{"symbolic_link",
+                 [](const std::string& folder) {
+                   WriteBytes(folder + "\\t.pns", "old");
+                   if (!MakeSymbolicLink(folder, "t.pns", "l.pns")) return std::string();
+                   return folder + "\\l.pns";
+                 },
+                 [](const std::string& folder) {
+                   EXPECT_EQ(ReadBytes(folder + "\\t.pns"), "new");
+                   EXPECT_EQ(FinalPath(folder + "\\l.pns"), FinalPath(folder + "\\t.pns"))
+                       << "the link became a file of its own";
+                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"l.pns", "t.pns"}));
+                 }},
+        // What a save that was killed leaves: removed by the next one.
+        KeepCase{"leftover_of_a_killed_save",
+                 [](const std::string& folder) {
+                   WriteBytes(folder + "\\x.pns", "old");
+                   WriteBytes(folder + "\\x.pns.~save", "half a te");
+                   return folder + "\\x.pns";
+                 },
+                 [](const std::string& folder) {
+                   EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+                 }},
+        KeepCase{"leftover_beside_a_hard_link",
+                 [](const std::string& folder) {
+                   WriteBytes(folder + "\\x.pns", "old");
+                   WriteBytes(folder + "\\x.pns.~save", "half a te");
+                   if (!CreateHardLinkA((folder + "\\y.pns").c_str(), (folder + "\\x.pns").c_str(), nullptr)) {
+                     return std::string();
+                   }
+                   return folder + "\\x.pns";
+                 },
+                 [](const std::string& folder) {
+                   EXPECT_EQ(ReadBytes(folder + "\\y.pns"), "new");
+                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Folders where a temporary file cannot simply be made.
+
+class SaveFolderTest : public EditorFixture {};
+
+// Under 260 characters but over 260 bytes in Shift-JIS: Open reads there, so
+// Save must write there.
+TEST_F(SaveFolderTest, DeepFolderWithJapaneseNames) {
+  std::string folder = dir.Path();
+  for (int i = 0; i < 12; ++i) {
+    folder += "\\長いフォルダー名の例";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+  }
+  const std::string path = folder + "\\x.pns";
+  ASSERT_GT(path.size(), 260u);
+
+  Type(edit, "Run a");
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdSaveAs, path));
+  EXPECT_TRUE(NoDialog()) << "an error box";
+  EXPECT_EQ(WindowText(form), CaptionOf("x.pns"));
+  EXPECT_EQ(ReadBytes(path), "Run a");
+  // Once more, now replacing the file.
+  SetEditText(edit, "Run b");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(path), "Run b");
+  EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+
+  SetEditText(edit, "");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(path, "x.pns"));
+  EXPECT_EQ(EditText(edit), "Run b");
+}
+
+// The small filesystems that the tests' set-up mounts when run as root.
+std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
+std::string FewInodes() { return FromUnix(PNS_FEW_INODES_UNIX); }
+
+// A folder of the test's own on one of them, removed with what is in it.
+class MountedFolder {
+ public:
+  MountedFolder(const std::string& mount, const std::string& name)
+      : path_(mount + "\\" + name + " " + std::to_string(GetCurrentProcessId())) {}
+  ~MountedFolder() {
+    for (const std::string& name : ListFolder(path_)) DeleteFileA((path_ + "\\" + name).c_str());
+    RemoveDirectoryA(path_.c_str());
+  }
+  MountedFolder(const MountedFolder&) = delete;
+  MountedFolder& operator=(const MountedFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A volume with no free entries: the file may be written, no file may be
+// added beside it.
+TEST_F(SaveFolderTest, FolderThatTakesNoNewFileIsSavedInPlace) {
+  if (!Exists(FewInodes() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
+  MountedFolder folder(FewInodes(), "save");
+  MountedFolder filler(FewInodes(), "fill");
+  ASSERT_TRUE(CreateDirectoryA(folder.Path().c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(filler.Path().c_str(), nullptr));
+  const std::string path = folder.Path() + "\\x.pns";
+  WriteBytes(path, "old");
+  for (int i = 0;; ++i) {
+    ASSERT_LT(i, 1000) << "the file table does not fill";
+    HANDLE file = CreateFileA((filler.Path() + "\\" + std::to_string(i)).c_str(), GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) break;
+    CloseHandle(file);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(OpenFile(path, "x.pns"));
+  SetEditText(edit, "new text, longer than the old");
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(path), "new text, longer than the old");
+  EXPECT_EQ(SortedListing(folder.Path()), std::vector<std::string>{"x.pns"});
+}
+
+// The disk fills while a hard-linked file is written in place: the old text
+// goes back under both names, and nothing is left beside them.
+TEST_F(SaveFolderTest, InPlaceSaveThatFailsMidwayPutsTheOldTextBack) {
+  if (!Exists(TinyFs() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
+  MountedFolder folder(TinyFs(), "save");
+  ASSERT_TRUE(CreateDirectoryA(folder.Path().c_str(), nullptr));
+  const std::string x = folder.Path() + "\\x.pns";
+  const std::string y = folder.Path() + "\\y.pns";
+  const std::string old(8192, 'o');
+  WriteBytes(x, old);
+  ASSERT_TRUE(CreateHardLinkA(y.c_str(), x.c_str(), nullptr));
+  ASSERT_NO_FATAL_FAILURE(OpenFile(x, "x.pns"));
+  ASSERT_NO_FATAL_FAILURE(FillDisk(folder.Path(), 16 * 1024));
+  const auto before = SortedListing(folder.Path());
+
+  // More than the room left, in lines: the edit control wraps one huge line
+  // slowly.
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "Run \"C:\\Tools\\new program.exe\" -" + std::to_string(i) + "\r\n";
+  SetEditText(edit, text);
+  Type(edit, "!");
+  PostCommand(form, pns::kCmdSave);
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(kWriteError));
+
+  EXPECT_TRUE(EditModified(edit));
+  EXPECT_TRUE(ReadBytes(x) == old);
+  EXPECT_TRUE(ReadBytes(y) == old);
+  EXPECT_EQ(SortedListing(folder.Path()), before);
+}
+
+// ---------------------------------------------------------------------------
+// Reading: a read that fails, or ends short of the size the file had when
+// opened, is the file-open error in the runner and in the editor, never a
+// short script. Linux's sysfs gives both: its files claim 4096 bytes and
+// hold a few, and some fail to read.
+
+enum class Mode { Run, Open };
+
+struct ReadCase {
+  const char* name;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+  const char* unixPath;
+  bool failing;  // else short
+  Mode mode;
+};
+
+// Whether the file behaves as the case needs: some systems lack it.
+bool ReadsAsExpected(const std::string& path, bool failing) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  std::string buffer(65536, '\0');
+  DWORD got = 0;
+  const bool sized = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= 65536;
+  const bool read = sized && ReadFile(file, buffer.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr);
+  CloseHandle(file);
+  return sized && (failing ? !read : read && got < size.QuadPart);
+}
+
+// A run of path stops at the file-open error box, then the editor.
+void ExpectRunRefused(const std::string& path, const std::string& log) {
+  Pnscript app(" \"" + path + "\"", log);
+  HWND box = app.WaitWindow("#32770");
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(ItemText(box, 0xFFFF), OpenError(path));
+  ExpectEditorAfterStoppedRun(app, box, log);
+}
+
+// Opening path in the editor gives the file-open error box; the editor
+// keeps its text and name.
+void ExpectOpenRefused(const std::string& path) {
+  Pnscript app("");
+  HWND form = app.Form();
+  ASSERT_NE(form, nullptr);
+  HWND edit = app.Editor();
+  SetEditText(edit, "before");
+  PostCommand(form, kCmdOpen);
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr);
+  FillFileDialog(dialog, path);
+  HWND box = WaitMessageBox(app);
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(ItemText(box, 0xFFFF), OpenError(path));
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitGone(box));
+  EXPECT_EQ(EditText(edit), "before");
+  EXPECT_EQ(WindowText(form), kEditorTitle);
+  SetEditText(edit, "");
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit(10000));
+}
+
+class ReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTest, IsTheFileOpenError) {
+  const std::string path = FromUnix(GetParam().unixPath);
+  if (!ReadsAsExpected(path, GetParam().failing)) GTEST_SKIP() << path << " does not read that way here";
+  if (GetParam().mode == Mode::Run) {
+    TempDir dir("read");
+    ExpectRunRefused(path, dir / "probe.log");
+  } else {
+    ExpectOpenRefused(path);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadTest,
+    ::testing::Values(ReadCase{"short_script", "/sys/class/net/lo/mtu", false, Mode::Run},
+                      ReadCase{"failing_script", "/sys/class/net/lo/speed", true, Mode::Run},
+                      ReadCase{"short_file_opened", "/sys/class/net/lo/mtu", false, Mode::Open},
+                      ReadCase{"failing_file_opened", "/sys/class/net/lo/speed", true, Mode::Open}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A file that another program reads is still read; one that another program
+// may be writing is refused, so that a half-written script never runs.
+
+struct ShareCase {
+  const char* name;
+  friend void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
+  DWORD access;  // what the other program opened it for
+  DWORD share;   // what it lets others do
+  bool read;     // the tool reads it
+  Mode mode;
+};
+
+class ShareTest : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ShareTest, ReadsBesideAReaderButNotBesideAWriter) {
+  TempDir dir("share");
+  const std::string log = dir / "probe.log";
+  const std::string script = dir / "s.pns";
+  const std::string text = "RunWait \"" + ProbeExe() + "\" ran\r\n";
+  WriteBytes(script, text);
+  HeldOpen held(script, GetParam().access, GetParam().share);
+  ASSERT_TRUE(held.Held());
+
+  if (!GetParam().read) {
+    if (GetParam().mode == Mode::Run) {
+      ExpectRunRefused(script, log);
+    } else {
+      ExpectOpenRefused(script);
+    }
+  } else if (GetParam().mode == Mode::Run) {
+    Pnscript app(" \"" + script + "\"", log);
+    DWORD code = 999;
+    ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code)) << "the run did not end";
+    EXPECT_EQ(code, 0u);
+    const auto runs = ReadProbeLog(log);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].commandLine, " ran");
+  } else {
+    Pnscript app("");
+    HWND form = app.Form();
+    ASSERT_NE(form, nullptr);
+    HWND edit = app.Editor();
+    PostCommand(form, kCmdOpen);
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr);
+    FillFileDialog(dialog, script);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("s.pns"); }, 10000));
+    EXPECT_EQ(EditText(edit), text);
+    SetEditText(edit, "");
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit(10000));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, ShareTest,
+    ::testing::Values(
+        ShareCase{"script_held_by_a_reader", GENERIC_READ, FILE_SHARE_READ, true, Mode::Run},
+        ShareCase{"script_held_by_a_writer", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false,
+                  Mode::Run},
+        ShareCase{"file_held_by_a_reader_opened", GENERIC_READ, FILE_SHARE_READ, true, Mode::Open},
+        ShareCase{"file_held_by_a_writer_opened", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  false, Mode::Open}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
