@@ -3,11 +3,12 @@
 # on it the unit tests and the fuzz targets; runs the unit tests, then each
 # fuzz target for SECONDS seconds, two at a time. Fails on any finding.
 #   tests/fuzz/run.sh SECONDS
+#   tests/fuzz/run.sh --unit     the unit tests alone
 # The build goes to build/sanitize; each target's working corpus grows in
 # build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME, which stays
 # untouched) and what it finds lands in build/fuzz/artifacts.
 set -euo pipefail
-SECONDS_PER_TARGET=${1:?usage: $0 SECONDS}
+SECONDS_PER_TARGET=${1:?usage: $0 SECONDS|--unit}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 HERE="$ROOT/tests/fuzz"
 BUILD="$ROOT/build/sanitize"
@@ -19,9 +20,15 @@ CXX=${PNS_FUZZ_CXX:-clang++}
 TARGETS="read_lines:4096 script_line:1024 command_line:2048 normalise:4096
   appended_line:2048 error_text:512 file_name:1024"
 
-echo "-- building the unit tests and the fuzz targets with sanitizers"
+if [ "$SECONDS_PER_TARGET" = --unit ]; then
+  echo "-- building the unit tests with sanitizers"
+  TARGET=(--target unit_tests_asan)
+else
+  echo "-- building the unit tests and the fuzz targets with sanitizers"
+  TARGET=()
+fi
 cmake -S "$HERE" -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX" >/dev/null
-cmake --build "$BUILD" -j"$JOBS"
+cmake --build "$BUILD" -j"$JOBS" "${TARGET[@]}"
 
 echo "-- unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -31,6 +38,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   exit 1
 }
 tail -n 3 "$BUILD/unit_tests.log"
+[ "$SECONDS_PER_TARGET" = --unit ] && exit 0
 
 run_target() {
   local name=$1 maxLen=$2
