@@ -94,7 +94,8 @@ fuzz_pid=$!
 pns_wine_up
 trap pns_wine_down EXIT
 wine_status=0
-ctest --test-dir build/win64 --output-on-failure --timeout 300 -j"$JOBS" || wine_status=$?
+# Two at a time, whatever the machine: the tests were checked for that.
+ctest --test-dir build/win64 --output-on-failure --timeout 300 -j2 || wine_status=$?
 fuzz_status=0
 wait $fuzz_pid || fuzz_status=$?
 step "sanitizers and fuzzing"
