@@ -86,8 +86,10 @@ scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
 
 step "tests under Wine (two at a time), beside the sanitizers and fuzzing (${FUZZ_SECONDS}s a target)"
 # The end-to-end tests spend much of their time waiting for windows and
-# programs: the fuzzers use it.
-tests/fuzz/run.sh "$FUZZ_SECONDS" >"$LOGS/fuzz.log" 2>&1 &
+# programs: the fuzzers use it. Niced, so that they take only what the tests
+# leave: a test that opens a megabyte in the editor allows it seconds, and
+# lost them once to fuzzers at the same priority on a busy machine.
+nice -n 19 tests/fuzz/run.sh "$FUZZ_SECONDS" >"$LOGS/fuzz.log" 2>&1 &
 fuzz_pid=$!
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh
