@@ -12,11 +12,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/build/bench"
 JOBS=$(nproc)
 
-"$ROOT/scripts/install-deps.sh"
-command -v python3 >/dev/null || {
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get install -y -q --no-install-recommends python3
-}
+# python3 runs the measurements; valgrind counts the reader's instructions.
+"$ROOT/scripts/install-deps.sh" python3 valgrind
 
 # The tool as its users get it (the build scripts/run.sh makes), without the
 # tests, in a folder of the benchmark's own.

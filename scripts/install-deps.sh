@@ -1,14 +1,16 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build and the tests need. Safe to run
-# again: apt-get skips what is already there, and the index is fetched only
-# when a package is missing.
+# Installs the Debian 12 packages the build and the tests need, and any
+# more named as arguments (bench/run.sh adds its own). Safe to run again:
+# apt-get skips what is already there, and the index is fetched only when a
+# package is missing.
+#   scripts/install-deps.sh [PACKAGE...]
 set -eu
 
 PACKAGES="cmake g++ make googletest clang libclang-rt-14-dev \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
   mingw-w64-x86-64-dev mingw-w64-i686-dev \
   wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales xdotool \
-  python3 icoutils unzip"
+  python3 icoutils unzip $*"
 
 missing=""
 for p in $PACKAGES; do

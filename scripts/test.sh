@@ -1,47 +1,114 @@
 #!/bin/bash
 # Runs every test on a fresh Debian 12 machine: installs what is needed,
-# builds the core natively and the program for 64-bit and 32-bit Windows,
-# runs the unit tests natively and under Wine, the end-to-end tests under
-# Wine, the sanitizer and fuzzing runs, and checks the exe's imports and
-# resources; then builds the release, checks that a second build elsewhere
-# gives the same bytes, and runs the shipped examples from the unpacked zip.
+# builds the core natively, with the sanitizers, and the program for 64-bit
+# and 32-bit Windows; runs the unit tests natively, under the sanitizers and
+# under Wine, checks the exe's imports, and runs the end-to-end tests under
+# Wine beside the fuzzing; then builds the release, checks that a second
+# build elsewhere gives the same bytes, and runs the shipped examples from
+# the unpacked zip.
+#   scripts/test.sh          everything
+#   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
+# Each build logs to build/logs/NAME.log, shown when it fails.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 JOBS=$(nproc)
 FUZZ_SECONDS=${PNS_FUZZ_SECONDS:-15}
+QUICK=0
+case "${1:-}" in
+  --quick) QUICK=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 step() { printf '\n== %s\n' "$*"; }
 
+LOGS="$ROOT/build/logs"
+# build NAME SOURCE [CMAKE-ARG...] [-- TARGET...]: configures and builds
+# build/NAME into its log, which is shown when it fails.
+build() {
+  local name=$1 source=$2 args=() targets=() start=$SECONDS
+  shift 2
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+  if [ $# -gt 0 ]; then
+    shift
+    for t in "$@"; do targets+=(--target "$t"); done
+  fi
+  {
+    cmake -S "$source" -B "build/$name" "${args[@]}" &&
+      cmake --build "build/$name" -j"$JOBS" "${targets[@]}"
+  } >"$LOGS/$name.log" 2>&1 || {
+    tail -n 60 "$LOGS/$name.log"
+    echo "build/$name failed (log: $LOGS/$name.log)" >&2
+    return 1
+  }
+  echo "built build/$name in $((SECONDS - start)) s"
+}
+
+# The builds run side by side, started with "&": while one is in its serial
+# part (GoogleTest, the links) the others use the cores.
+wait_builds() {
+  local failed=0
+  for pid in $(jobs -p); do wait "$pid" || failed=1; done
+  return $failed
+}
+
 step "packages"
 scripts/install-deps.sh
+mkdir -p "$LOGS"
+CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
 
-step "native build and unit tests"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF >/dev/null
-cmake --build build/native -j"$JOBS"
+if [ $QUICK -eq 1 ]; then
+  step "builds: native, and the unit tests with the sanitizers"
+  build native . -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF &
+  build sanitize tests/fuzz "$CLANG" -- unit_tests_asan &
+  wait_builds
+  step "native unit tests"
+  ctest --test-dir build/native --output-on-failure -j"$JOBS"
+  step "unit tests under the sanitizers"
+  tests/fuzz/run.sh --unit
+  step "all unit tests passed"
+  exit 0
+fi
+
+step "builds: native, sanitized, Windows x86_64, Windows i686 (compiled and linked; cannot run here)"
+build native . -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF &
+build sanitize tests/fuzz "$CLANG" &
+build win64 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release &
+build win32 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DPNS_TESTS=OFF &
+wait_builds
+
+step "native unit tests"
 ctest --test-dir build/native --output-on-failure -j"$JOBS"
-
-step "Windows x86_64 build"
-cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win64 -j"$JOBS"
-
-step "Windows i686 build (compiled and linked; cannot run here)"
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DPNS_TESTS=OFF >/dev/null
-cmake --build build/win32 -j"$JOBS"
 
 step "imports: the system's DLLs only"
 scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
 scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
 scripts/check-resources.sh build/win32/pnscript.exe
 
-step "unit and end-to-end tests under Wine"
+step "tests under Wine (two at a time), beside the sanitizers and fuzzing (${FUZZ_SECONDS}s a target)"
+# The end-to-end tests spend much of their time waiting for windows and
+# programs: the fuzzers use it. Niced, so that they take only what the tests
+# leave: a test that opens a megabyte in the editor allows it seconds, and
+# lost them once to fuzzers at the same priority on a busy machine.
+nice -n 19 tests/fuzz/run.sh "$FUZZ_SECONDS" >"$LOGS/fuzz.log" 2>&1 &
+fuzz_pid=$!
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh
 pns_wine_up
 trap pns_wine_down EXIT
-ctest --test-dir build/win64 --output-on-failure --timeout 300
+wine_status=0
+# Two at a time, whatever the machine: the tests were checked for that.
+ctest --test-dir build/win64 --output-on-failure --timeout 300 -j2 || wine_status=$?
+fuzz_status=0
+wait $fuzz_pid || fuzz_status=$?
+step "sanitizers and fuzzing"
+cat "$LOGS/fuzz.log"
+if [ $wine_status -ne 0 ] || [ $fuzz_status -ne 0 ]; then
+  echo "tests failed: under Wine (exit $wine_status), sanitizers and fuzzing (exit $fuzz_status)" >&2
+  exit 1
+fi
 
 step "release: the zips, from the builds above"
 scripts/release.sh
@@ -49,10 +116,5 @@ step "release: the same bytes from a copy in another folder"
 scripts/check-reproducible.sh
 step "release: the unpacked win64 zip runs its examples"
 scripts/check-release.sh
-
-if [ -x tests/fuzz/run.sh ]; then
-  step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target)"
-  tests/fuzz/run.sh "$FUZZ_SECONDS"
-fi
 
 step "all tests passed"

@@ -45,19 +45,23 @@ _pns_our_display() {
   [ -f "$_pns_f" ] || return 1
   read -r _pns_pid _pns_disp <"$_pns_f" || return 1
   [ -n "$_pns_pid" ] && [ -n "$_pns_disp" ] || return 1
-  [ "$(cat "/proc/$_pns_pid/comm" 2>/dev/null)" = Xvfb ] || return 1
+  read -r _pns_comm 2>/dev/null <"/proc/$_pns_pid/comm" || return 1
+  [ "$_pns_comm" = Xvfb ] || return 1
   printf ':%s' "$_pns_disp"
 }
 
 # The server of a prefix keeps as its current folder server-DEV-INODE
 # (device and inode of the prefix, in hex) inside a folder of /tmp whose
 # name differs between Wine versions (/tmp/.wine-UID, /tmp/wine-XXXXXX).
+# Every test start asks this, so the scan of /proc reads with the shell's
+# own read: a command per process took seconds of CPU on a busy machine.
 _pns_server_running() {
   _pns_di=$(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 1
   set -- $_pns_di
   _pns_sname=$(printf 'server-%x-%x' "$1" "$2")
   for _pns_p in /proc/[0-9]*; do
-    case "$(cat "$_pns_p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    read -r _pns_comm 2>/dev/null <"$_pns_p/comm" || continue
+    case "$_pns_comm" in wineserver*) ;; *) continue ;; esac
     _pns_cwd=$(readlink "$_pns_p/cwd" 2>/dev/null) || continue
     case "$_pns_cwd" in /tmp/*/"$_pns_sname") [ -S "$_pns_cwd/socket" ] && return 0 ;; esac
   done

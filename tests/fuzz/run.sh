@@ -1,17 +1,18 @@
 #!/bin/bash
-# Builds the fuzz targets and runs each for SECONDS seconds, two at a time;
-# then builds the unit tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them. Fails on any finding.
+# Builds the core with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# on it the unit tests and the fuzz targets; runs the unit tests, then each
+# fuzz target for SECONDS seconds, two at a time. Fails on any finding.
 #   tests/fuzz/run.sh SECONDS
-# Builds go to build/fuzz and build/asan; each target's working corpus
-# grows in build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME, which
-# stays untouched) and what it finds lands in build/fuzz/artifacts.
+#   tests/fuzz/run.sh --unit     the unit tests alone
+# The build goes to build/sanitize; each target's working corpus grows in
+# build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME, which stays
+# untouched) and what it finds lands in build/fuzz/artifacts.
 set -euo pipefail
-SECONDS_PER_TARGET=${1:?usage: $0 SECONDS}
+SECONDS_PER_TARGET=${1:?usage: $0 SECONDS|--unit}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 HERE="$ROOT/tests/fuzz"
+BUILD="$ROOT/build/sanitize"
 FUZZ="$ROOT/build/fuzz"
-ASAN="$ROOT/build/asan"
 JOBS=$(nproc)
 CXX=${PNS_FUZZ_CXX:-clang++}
 
@@ -19,29 +20,32 @@ CXX=${PNS_FUZZ_CXX:-clang++}
 TARGETS="read_lines:4096 script_line:1024 command_line:2048 normalise:4096
   appended_line:2048 error_text:512 file_name:1024 script_text:4096"
 
-echo "-- building the fuzz targets"
-cmake -S "$HERE" -B "$FUZZ" -DCMAKE_CXX_COMPILER="$CXX" -DPNS_SANITIZE=fuzz >/dev/null
-cmake --build "$FUZZ" -j"$JOBS"
-
-echo "-- building the unit tests with sanitizers"
-cmake -S "$HERE" -B "$ASAN" -DCMAKE_CXX_COMPILER="$CXX" -DPNS_SANITIZE=unit >/dev/null
-cmake --build "$ASAN" -j"$JOBS" --target unit_tests_asan
+if [ "$SECONDS_PER_TARGET" = --unit ]; then
+  echo "-- building the unit tests with sanitizers"
+  TARGET=(--target unit_tests_asan)
+else
+  echo "-- building the unit tests and the fuzz targets with sanitizers"
+  TARGET=()
+fi
+cmake -S "$HERE" -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX" >/dev/null
+cmake --build "$BUILD" -j"$JOBS" "${TARGET[@]}"
 
 echo "-- unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$ASAN/unit_tests_asan" --gtest_brief=1 >"$ASAN/unit_tests.log" 2>&1 || {
-  cat "$ASAN/unit_tests.log"
+  "$BUILD/unit_tests_asan" --gtest_brief=1 >"$BUILD/unit_tests.log" 2>&1 || {
+  cat "$BUILD/unit_tests.log"
   echo "unit tests failed under the sanitizers" >&2
   exit 1
 }
-tail -n 3 "$ASAN/unit_tests.log"
+tail -n 3 "$BUILD/unit_tests.log"
+[ "$SECONDS_PER_TARGET" = --unit ] && exit 0
 
 run_target() {
   local name=$1 maxLen=$2
   local corpus="$FUZZ/corpus/$name"
   mkdir -p "$corpus" "$FUZZ/artifacts" "$FUZZ/logs"
   cp -f "$HERE/corpus/$name"/* "$corpus"/
-  "$FUZZ/${name}_fuzz" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -max_len="$maxLen" \
+  "$BUILD/${name}_fuzz" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -max_len="$maxLen" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$FUZZ/artifacts/$name-" >"$FUZZ/logs/$name.log" 2>&1
 }
