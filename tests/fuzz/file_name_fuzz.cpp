@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sjis.h"
+#include "editor/text_rules.h"
 #include "fuzz_check.h"
+#include "platform/sjis.h"
 #include "platform/texts.h"
 
 namespace {
