@@ -84,15 +84,10 @@ TEST_F(RunModeTest, AScriptInAFolderWithASpaceRunsQuotedOrNot) {
 TEST_F(RunModeTest, ScriptWithNothingToDoEndsWithCodeZeroAndNoWindow) {
   const std::string script = Script("; a comment\r\n\r\nRunWaitX \"" + probe + "\"\r\nrun\r\n");
   Pnscript app(" " + script, log);
-  DWORD code = 999;
-  bool windowSeen = false;
-  WaitFor([&] {
-    windowSeen = windowSeen || AnyWindowOnScreen(app);
-    return !app.Running();
-  }, kRunTimeoutMs);
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_EQ(code, 0u);
-  EXPECT_FALSE(windowSeen);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 0u);
+  EXPECT_FALSE(ending.windowSeen);
   EXPECT_TRUE(ReadProbeLog(log).empty());
 }
 
@@ -107,15 +102,10 @@ class NoScriptTest : public ::testing::TestWithParam<NoScriptCase> {};
 TEST_P(NoScriptTest, EndsAtOnceWithCodeTwoAndLeavesNoWindow) {
   TempDir dir("no script");
   Pnscript app(GetParam().tail(dir));
-  bool windowSeen = false;
-  WaitFor([&] {
-    windowSeen = windowSeen || AnyWindowOnScreen(app);
-    return !app.Running();
-  }, kRunTimeoutMs);
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_EQ(code, 2u);
-  EXPECT_FALSE(windowSeen);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 2u);
+  EXPECT_FALSE(ending.windowSeen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,8 +135,8 @@ TEST_P(StartFailureTest, ShowsOneErrorBoxRunsNothingAfterAndOpensTheEditor) {
 
   HWND box = app.WaitWindow("#32770");
   ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(WindowText(box), "ポロネクスクリプト");
-  const std::string text = ItemText(box, 0xFFFF);
+  EXPECT_EQ(WindowText(box), kAppTitle);
+  const std::string text = MessageText(box);
   if (GetParam().message) {
     EXPECT_EQ(text, GetParam().message);
   } else {
