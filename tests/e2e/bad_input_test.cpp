@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Runs that cannot go on: one error box titled with the application title,
+// Runs that cannot go on (a RunWait program that cannot be started, a script
+// that cannot be read): one error box titled with the application title,
 // nothing after it runs, and after OK the editor.
 
 struct ErrorBoxCase {
@@ -195,6 +196,15 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, BadRunTest,
     ::testing::Values(
+        ErrorBoxCase{"missing_program",
+                     [](const std::string& dir) { return "RunWait \"" + dir + "\\missing.exe\" -x"; },
+                     false, R"(Exec Error 2\.)"},
+        // The path must stand in quotes.
+        ErrorBoxCase{"unquoted_path",
+                     [](const std::string& dir) { return "RunWait " + dir + "\\probe.exe"; }, false,
+                     R"(Exec Error -?[0-9]+\.)"},
+        ErrorBoxCase{"empty_quotes", [](const std::string&) { return "RunWait \"\""s; }, false,
+                     R"(Exec Error -?[0-9]+\.)"},
         ErrorBoxCase{"program_path_longer_than_260_bytes",
                      [](const std::string& dir) {
                        return "RunWait \"" + dir + "\\" + std::string(300, 'p') + ".exe\" -x";
