@@ -263,7 +263,6 @@ class BadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
     for (char part : {'a', 'b'}) {
       folder += "\\" + std::string(120, part);
       ASSERT_TRUE(CreateDirectoryW(LongName(folder).c_str(), nullptr));
-      longFolders.push_back(folder);
     }
     longPath = folder + "\\s.pns";
     ASSERT_GT(longPath.size(), 260u);
@@ -275,19 +274,10 @@ class BadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
   }
-  void TearDown() override {
-    // The driver's clean-up cannot reach past MAX_PATH.
-    DeleteFileW(LongName(longPath).c_str());
-    for (auto it = longFolders.rbegin(); it != longFolders.rend(); ++it) {
-      RemoveDirectoryW(LongName(*it).c_str());
-    }
-  }
-
   TempDir dir{"bad command line"};
   const std::string log = dir / "probe.log";
   const std::string script = dir / "s.pns";
-  std::string longPath;
-  std::vector<std::string> longFolders;
+  std::string longPath;  // removed with dir, which reaches past MAX_PATH
 };
 
 TEST_P(BadCommandLineTest, IsSplitAndJoinedAsStated) {

@@ -14,24 +14,33 @@ namespace e2e {
 
 namespace {
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+// Wide and with the \\?\ prefix: tests make names that the code page
+// cannot spell and paths longer than MAX_PATH.
+void RemoveTreeWide(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
+        RemoveTreeWide(path);
       } else {
-        DeleteFileA(path.c_str());
+        DeleteFileW(path.c_str());
       }
-    } while (FindNextFileA(find, &found));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
   }
-  RemoveDirectoryA(folder.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+void RemoveTree(const std::string& folder) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
+  std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(), length);
+  RemoveTreeWide(L"\\\\?\\" + wide);
 }
 
 struct Search {
@@ -107,13 +116,16 @@ TempDir::TempDir(const std::string& nameHint) {
   static int counter = 0;
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
-  char name[64];
-  std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
-                ++counter);
-  path_ = std::string(temp) + name;
-  RemoveTree(path_);
-  if (!CreateDirectoryA(path_.c_str(), nullptr)) {
-    throw std::runtime_error("cannot create " + path_);
+  // Process ids come back soon under Wine: a folder that an earlier test
+  // could not remove (a dangling link, say) must not stop this one.
+  for (int attempt = 0;; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
+                  ++counter);
+    path_ = std::string(temp) + name;
+    RemoveTree(path_);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (attempt == 20) throw std::runtime_error("cannot create " + path_);
   }
 }
 
