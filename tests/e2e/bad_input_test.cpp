@@ -1,16 +1,18 @@
 // Bad input handed to the real pnscript.exe under Wine: scripts with odd
-// bytes and sizes, odd command lines, files the editor cannot open or save.
+// bytes and sizes, odd command lines, every kind of file the editor is
+// asked to open, and saves that cannot be made.
 // Each must end in the stated result or a clear error box: never a crash, a
 // hang or a damaged file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "editor/menu_ids.h"
+#include "editor_fixture.h"
 
 namespace e2e {
 namespace {
@@ -18,35 +20,10 @@ namespace {
 using namespace std::string_literals;
 
 constexpr DWORD kRunTimeoutMs = 30000;
-const std::string kAppTitle = "ポロネクスクリプト";
-// The application title in edit mode, and the caption of a form that
-// names no file.
-const std::string kEditorTitle = "ポロネクスクリプト･エディター";
-const std::string kEditorCaption = kEditorTitle;
-const std::string kCaptionSuffix = " - ポロネクスクリプト･エディター";
 
 std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
 std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
 const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
-
-// A file opened by "another program" with no sharing, until destroyed.
-class HeldOpen {
- public:
-  explicit HeldOpen(const std::string& path)
-      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldOpen() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  }
-  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
-  void Release() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE file_;
-};
 
 // Paths longer than MAX_PATH exist only through the wide functions with
 // the \\?\ prefix; the tool's ANSI calls cannot reach them.
@@ -87,18 +64,10 @@ TEST_P(BadScriptTest, RunsTheLinesItShouldAndEndsWithCodeZero) {
   WriteBytes(script, GetParam().script("RunWait \"" + ProbeExe() + "\""));
 
   Pnscript app(" \"" + script + "\"", log);
-  bool windowSeen = false;
-  const bool ended = WaitFor(
-      [&] {
-        windowSeen = windowSeen || AnyWindowOnScreen(app);
-        return !app.Running();
-      },
-      kRunTimeoutMs);
-  ASSERT_TRUE(ended) << "the run did not end";
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_EQ(code, 0u);
-  EXPECT_FALSE(windowSeen) << "a window or box appeared";
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended) << "the run did not end";
+  EXPECT_EQ(ending.exitCode, 0u);
+  EXPECT_FALSE(ending.windowSeen) << "a window or box appeared";
 
   std::vector<std::string> ran;
   for (const ProbeRun& run : ReadProbeLog(log)) ran.push_back(run.commandLine);
@@ -175,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Runs that cannot go on: one error box titled with the application title,
+// Runs that cannot go on (a RunWait program that cannot be started, a script
+// that cannot be read): one error box titled with the application title,
 // nothing after it runs, and after OK the editor.
 
 struct ErrorBoxCase {
@@ -204,8 +174,10 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   if (GetParam().sparseSize) {
     ASSERT_TRUE(GrowSparse(script, GetParam().sparseSize));
   }
-  HeldOpen held(GetParam().holdScript ? script : dir / "none");
-  ASSERT_EQ(held.Held(), GetParam().holdScript);
+  HeldFile held;
+  if (GetParam().holdScript) {
+    ASSERT_TRUE(held.Hold(script));
+  }
 
   Pnscript app(" \"" + script + "\"", log);
   HWND box = app.WaitWindow("#32770");
@@ -214,7 +186,7 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   std::string pattern = GetParam().pattern;
   const size_t slot = pattern.find("%s");
   if (slot != std::string::npos) pattern.replace(slot, 2, RegexQuote(script));
-  const std::string text = ItemText(box, 0xFFFF);
+  const std::string text = MessageText(box);
   EXPECT_TRUE(std::regex_match(text, std::regex(pattern))) << text;
   EXPECT_EQ(app.Form(0), nullptr) << "the editor came before the box was answered";
 
@@ -224,6 +196,15 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, BadRunTest,
     ::testing::Values(
+        ErrorBoxCase{"missing_program",
+                     [](const std::string& dir) { return "RunWait \"" + dir + "\\missing.exe\" -x"; },
+                     false, R"(Exec Error 2\.)"},
+        // The path must stand in quotes.
+        ErrorBoxCase{"unquoted_path",
+                     [](const std::string& dir) { return "RunWait " + dir + "\\probe.exe"; }, false,
+                     R"(Exec Error -?[0-9]+\.)"},
+        ErrorBoxCase{"empty_quotes", [](const std::string&) { return "RunWait \"\""s; }, false,
+                     R"(Exec Error -?[0-9]+\.)"},
         ErrorBoxCase{"program_path_longer_than_260_bytes",
                      [](const std::string& dir) {
                        return "RunWait \"" + dir + "\\" + std::string(300, 'p') + ".exe\" -x";
@@ -282,7 +263,6 @@ class BadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
     for (char part : {'a', 'b'}) {
       folder += "\\" + std::string(120, part);
       ASSERT_TRUE(CreateDirectoryW(LongName(folder).c_str(), nullptr));
-      longFolders.push_back(folder);
     }
     longPath = folder + "\\s.pns";
     ASSERT_GT(longPath.size(), 260u);
@@ -294,19 +274,10 @@ class BadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
   }
-  void TearDown() override {
-    // The driver's clean-up cannot reach past MAX_PATH.
-    DeleteFileW(LongName(longPath).c_str());
-    for (auto it = longFolders.rbegin(); it != longFolders.rend(); ++it) {
-      RemoveDirectoryW(LongName(*it).c_str());
-    }
-  }
-
   TempDir dir{"bad command line"};
   const std::string log = dir / "probe.log";
   const std::string script = dir / "s.pns";
-  std::string longPath;
-  std::vector<std::string> longFolders;
+  std::string longPath;  // removed with dir, which reaches past MAX_PATH
 };
 
 TEST_P(BadCommandLineTest, IsSplitAndJoinedAsStated) {
@@ -316,7 +287,7 @@ TEST_P(BadCommandLineTest, IsSplitAndJoinedAsStated) {
   if (GetParam().outcome == Outcome::Editor) {
     HWND form = app.Form();
     ASSERT_NE(form, nullptr) << "no editor";
-    EXPECT_EQ(WindowText(form), kEditorCaption);
+    EXPECT_EQ(WindowText(form), kEditorTitle);
     Sleep(100);
     EXPECT_TRUE(app.Running());
     EXPECT_EQ(app.WaitWindow("#32770", 0), nullptr) << "a box appeared";
@@ -328,24 +299,16 @@ TEST_P(BadCommandLineTest, IsSplitAndJoinedAsStated) {
     return;
   }
 
-  bool windowSeen = false;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        windowSeen = windowSeen || AnyWindowOnScreen(app);
-        return !app.Running();
-      },
-      kRunTimeoutMs))
-      << "the tool did not end";
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_FALSE(windowSeen);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended) << "the tool did not end";
+  EXPECT_FALSE(ending.windowSeen);
   const auto runs = ReadProbeLog(log);
   if (GetParam().outcome == Outcome::Runs) {
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ending.exitCode, 0u);
     ASSERT_EQ(runs.size(), 1u) << "the script did not run";
     EXPECT_EQ(runs[0].commandLine, " ran");
   } else {
-    EXPECT_EQ(code, 2u);
+    EXPECT_EQ(ending.exitCode, 2u);
     EXPECT_TRUE(runs.empty());
   }
 }
@@ -396,53 +359,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// The editor: opening files it cannot take, and saves that cannot be made.
+// The editor's Open, handed every kind of file: it shows the text with CR LF
+// line ends, and Save writes it so; or it reports the file and leaves the
+// document as it was, name included.
 
-// Starts the editor and answers its file dialog for a menu command.
-class EditorSession {
- public:
-  EditorSession() : app_("") {
-    form_ = app_.Form();
-    edit_ = form_ ? FindWindowExA(form_, nullptr, "Edit", nullptr) : nullptr;
-  }
-  ~EditorSession() {
-    // Not modified, so the close asks nothing.
-    if (edit_ && app_.Running()) {
-      SetEditText(edit_, "");
-      PostMessageA(form_, WM_CLOSE, 0, 0);
-      app_.WaitExit(10000);
-    }
-  }
-  bool Ready() const { return edit_ != nullptr; }
-  HWND Form() const { return form_; }
-  HWND Edit() const { return edit_; }
-  Pnscript& App() { return app_; }
-
-  // Chooses the menu command and names path in its file dialog; true once
-  // the dialog has gone.
-  bool Choose(int command, const std::string& path) {
-    PostCommand(form_, command);
-    HWND dialog = app_.WaitWindow("#32770");
-    if (!dialog) return false;
-    FillFileDialog(dialog, path);
-    return WaitGone(dialog);
-  }
-  // The error box that follows, if one comes within the time.
-  HWND ErrorBox(DWORD timeoutMs = 5000) { return app_.WaitWindow("#32770", timeoutMs); }
-
- private:
-  Pnscript app_;
-  HWND form_ = nullptr;
-  HWND edit_ = nullptr;
+enum class Obstacle {
+  None,
+  Missing,   // no such file
+  HeldOpen,  // another program holds it open without sharing
+  Terabyte,  // grown with NULs to more than the memory can hold
 };
 
 struct OpenCase {
   const char* name;
   friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
   std::string bytes;
-  bool held;         // another program holds the file open
-  const char* text;  // the editor's text afterwards; nullptr: the open fails
-  long long sparseSize = 0;  // the file grown to this size with NULs
+  std::optional<std::string> text;  // the editor's text afterwards; none: the open fails
+  Obstacle obstacle = Obstacle::None;
 };
 
 const std::string& MegabyteOfLines() {
@@ -454,57 +387,87 @@ const std::string& MegabyteOfLines() {
   return text;
 }
 
-class BadOpenTest : public ::testing::TestWithParam<OpenCase> {};
+// Lines past the edit control's default limit of 30,000 bytes.
+std::string ManyLines(const char* lineEnd) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) {
+    text += "RunWait \"C:\\Tools\\backup.exe\" /part=" + std::to_string(i) + lineEnd;
+  }
+  return text;
+}
+
+class BadOpenTest : public EditorFixture, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(BadOpenTest, OpensAsStatedOrLeavesTheEditorAsItWas) {
-  TempDir dir("bad open");
+  const OpenCase& row = GetParam();
+  // The document as it was: a file's, unmodified.
+  const std::string before = dir / "a.pns";
+  WriteBytes(before, "REM a\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenFile(before, "a.pns"));
   const std::string path = dir / "x.pns";
-  WriteBytes(path, GetParam().bytes);
-  if (GetParam().sparseSize) {
-    ASSERT_TRUE(GrowSparse(path, GetParam().sparseSize));
+  if (row.obstacle != Obstacle::Missing) WriteBytes(path, row.bytes);
+  if (row.obstacle == Obstacle::Terabyte) {
+    ASSERT_TRUE(GrowSparse(path, 1LL << 40));
   }
-  HeldOpen held(GetParam().held ? path : dir / "none");
+  HeldFile held;
+  if (row.obstacle == Obstacle::HeldOpen) {
+    ASSERT_TRUE(held.Hold(path));
+  }
 
-  EditorSession editor;
-  ASSERT_TRUE(editor.Ready());
-  SetEditText(editor.Edit(), "before");
-  ASSERT_TRUE(editor.Choose(pns::kCmdOpen, path));
-
-  if (GetParam().text) {
-    ASSERT_TRUE(WaitFor([&] { return WindowText(editor.Form()) == "x.pns" + kCaptionSuffix; },
-                        5000))
-        << WindowText(editor.Form());
-    EXPECT_EQ(EditText(editor.Edit()), GetParam().text);
-    EXPECT_FALSE(EditModified(editor.Edit()));
-    EXPECT_EQ(editor.App().WaitWindow("#32770", 0), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(pns::kCmdOpen, path));
+  if (row.text) {
+    ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("x.pns"); }, 10000))
+        << WindowText(form);
+    EXPECT_EQ(EditText(edit), *row.text);
+    EXPECT_FALSE(EditModified(edit));
+    DWORD start = 99, end = 99;
+    Selection(edit, &start, &end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+    EXPECT_TRUE(NoDialog());
+    // Written back as the editor shows it; a last line without a line end
+    // keeps having none.
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+    EXPECT_EQ(ReadBytes(path), *row.text);
   } else {
-    HWND box = editor.ErrorBox();
-    ASSERT_NE(box, nullptr) << "no error box";
-    EXPECT_EQ(WindowText(box), kEditorTitle);
-    EXPECT_EQ(ItemText(box, 0xFFFF), OpenError(path));
-    PressButton(box, IDOK);
-    ASSERT_TRUE(WaitGone(box));
-    EXPECT_EQ(EditText(editor.Edit()), "before");
-    EXPECT_EQ(WindowText(editor.Form()), kEditorCaption);
+    ASSERT_NO_FATAL_FAILURE(ErrorBox(OpenError(path)));
+    held.Release();
+    EXPECT_TRUE(NoDialog());
+    EXPECT_EQ(EditText(edit), "REM a\r\n");
+    EXPECT_FALSE(EditModified(edit));
+    EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+    // Still the document of a.pns: Save writes there, without a dialog.
+    Type(edit, "x");
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+    EXPECT_EQ(ReadBytes(before), "xREM a\r\n");
   }
-  EXPECT_TRUE(editor.App().Running());
+  EXPECT_TRUE(app.Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadOpenTest,
-    ::testing::Values(OpenCase{"empty", "", false, ""},
-                      OpenCase{"only_cr_lf", "\r\n", false, "\r\n"},
-                      OpenCase{"nul_in_the_middle", "Run a\nRun b\0Run c\r\n"s, false,
-                               "Run a\r\nRun b"},
-                      OpenCase{"lone_line_ends", "a\rb\n\rc\r\r\n", false, "a\r\nb\r\n\r\nc\r\n\r\n"},
-                      OpenCase{"held_open_elsewhere", "Run a\r\n", true, nullptr},
-                      // More than the memory can hold.
-                      OpenCase{"a_terabyte", "Run a\r\n", false, nullptr, 1LL << 40},
-                      OpenCase{"one_megabyte_of_lines", MegabyteOfLines(), false, MegabyteOfLines().c_str()}),
+    ::testing::Values(
+        OpenCase{"empty", "", ""},
+        OpenCase{"only_cr_lf", "\r\n", "\r\n"},
+        OpenCase{"nul_in_the_middle", "Run a\nRun b\0Run c\r\n"s, "Run a\r\nRun b"},
+        // 表 and ソ end in the byte of a backslash; the NUL ends the text.
+        OpenCase{"nul_after_trail_bytes_of_backslash", "REM 表ソ\nb\0c\n"s, "REM 表ソ\r\nb"},
+        OpenCase{"lf_line_ends", "REM 夜の仕事\nRunWait \"C:\\x.exe\" -a\n",
+                 "REM 夜の仕事\r\nRunWait \"C:\\x.exe\" -a\r\n"},
+        OpenCase{"cr_line_end", "a\rb", "a\r\nb"},
+        OpenCase{"lone_line_ends", "a\rb\n\rc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
+        OpenCase{"mixed_line_ends", "a\r\nb\n\nc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
+        OpenCase{"lines_past_the_edit_limit", ManyLines("\n"), ManyLines("\r\n")},
+        OpenCase{"one_megabyte_of_lines", MegabyteOfLines(), MegabyteOfLines()},
+        OpenCase{"missing", "", std::nullopt, Obstacle::Missing},
+        OpenCase{"held_open_elsewhere", "Run a\r\n", std::nullopt, Obstacle::HeldOpen},
+        OpenCase{"a_terabyte", "Run a\r\n", std::nullopt, Obstacle::Terabyte}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Saves that cannot be made: the old file stays as it was, no temporary
-// file is left beside it, and the text stays modified under its old name.
+// ---------------------------------------------------------------------------
+// Saves that cannot be made: an error box, the old file stays as it was, no
+// temporary file is left beside it, the text stays modified under its old
+// name, and a close that asked for the save does not go on.
 
 // A small filesystem, mounted by the tests' set-up when it may (as root),
 // that a test fills to make a write fail midway.
@@ -512,16 +475,23 @@ std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
 
 enum class SaveTarget { ReadOnlyFile, MissingFolder, HeldOpenFile, FullDisk };
 
+enum class SaveBy {
+  SaveAs,  // an untitled document saved under the path
+  Save,    // the document opened from the path, saved again
+};
+
 struct SaveCase {
   const char* name;
   friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
   SaveTarget target;
+  SaveBy by = SaveBy::SaveAs;
 };
 
-class BadSaveTest : public ::testing::TestWithParam<SaveCase> {
+class BadSaveTest : public EditorFixture, public ::testing::WithParamInterface<SaveCase> {
  protected:
   void TearDown() override {
-    if (!folder.empty()) {
+    // The small filesystem is no folder of the test's own.
+    if (GetParam().target == SaveTarget::FullDisk && !folder.empty()) {
       for (const std::string& name : ListFolder(folder)) {
         SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA((folder + "\\" + name).c_str());
@@ -530,13 +500,21 @@ class BadSaveTest : public ::testing::TestWithParam<SaveCase> {
     }
   }
 
+  // Answers the file dialog that the command brought up with path.
+  void SaveAs(const std::string& path) {
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    FillFileDialog(dialog, path);
+    Finish(dialog);
+  }
+
   std::string folder;
 };
 
 TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
-  TempDir temp("bad save");
-  folder = temp.Path() + "\\own";
-  if (GetParam().target == SaveTarget::FullDisk) {
+  const SaveCase& row = GetParam();
+  folder = dir / "own";
+  if (row.target == SaveTarget::FullDisk) {
     if (!Exists(TinyFs() + "\\mounted")) {
       folder.clear();
       GTEST_SKIP() << "no small filesystem mounted at " << TinyFs() << " (needs root)";
@@ -549,17 +527,14 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   std::string message = CreateError(path);
   std::string text = "Run new";
 
-  switch (GetParam().target) {
+  switch (row.target) {
     case SaveTarget::ReadOnlyFile:
+    case SaveTarget::HeldOpenFile:
       WriteBytes(path, old);
-      ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
       break;
     case SaveTarget::MissingFolder:
       path = folder + "\\missing\\x.pns";
       message = CreateError(path);
-      break;
-    case SaveTarget::HeldOpenFile:
-      WriteBytes(path, old);
       break;
     case SaveTarget::FullDisk:
       WriteBytes(path, old);
@@ -570,30 +545,53 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
       message = kWriteError;
       break;
   }
+  std::string name = "Untitled";
+  std::string caption = kEditorTitle;
+  if (row.by == SaveBy::Save) {
+    ASSERT_NO_FATAL_FAILURE(OpenFile(path, "x.pns"));
+    name = path;
+    caption = CaptionOf("x.pns");
+  }
+  // Once the file is open in the editor: another program takes it now.
+  HeldFile held;
+  if (row.target == SaveTarget::HeldOpenFile) {
+    ASSERT_TRUE(held.Hold(path));
+  }
+  if (row.target == SaveTarget::ReadOnlyFile) {
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  }
   const auto before = ListFolder(folder);
-  HeldOpen held(GetParam().target == SaveTarget::HeldOpenFile ? path : folder + "\\none");
+  SetEditText(edit, text);
+  Type(edit, "!");  // a user's edit: modified
+  text = EditText(edit);
 
-  EditorSession editor;
-  ASSERT_TRUE(editor.Ready());
-  SetEditText(editor.Edit(), text);
-  Type(editor.Edit(), "!");  // a user's edit: modified
-  text = EditText(editor.Edit());
-  ASSERT_TRUE(editor.Choose(pns::kCmdSaveAs, path));
+  PostCommand(form, row.by == SaveBy::Save ? pns::kCmdSave : pns::kCmdSaveAs);
+  if (row.by == SaveBy::SaveAs) {
+    ASSERT_NO_FATAL_FAILURE(SaveAs(path));
+  }
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_TRUE(EditModified(edit));
+  EXPECT_TRUE(EditText(edit) == text);
+  EXPECT_EQ(WindowText(form), caption) << "the document took the new name";
 
-  HWND box = editor.ErrorBox();
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(WindowText(box), kEditorTitle);
-  EXPECT_EQ(ItemText(box, 0xFFFF), message);
-  PressButton(box, IDOK);
-  ASSERT_TRUE(WaitGone(box));
+  PostCommand(form, pns::kCmdExit);
+  HWND prompt = Prompt(name);
+  ASSERT_NE(prompt, nullptr);
+  PressButton(prompt, IDYES);
+  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
+  if (row.by == SaveBy::SaveAs) {
+    ASSERT_NO_FATAL_FAILURE(SaveAs(path));
+  }
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_TRUE(app.Running()) << "the close went on after a failed save";
+  EXPECT_TRUE(EditModified(edit));
+  EXPECT_TRUE(EditText(edit) == text);
 
-  EXPECT_TRUE(EditModified(editor.Edit()));
-  EXPECT_TRUE(EditText(editor.Edit()) == text);
-  EXPECT_EQ(WindowText(editor.Form()), kEditorCaption) << "the document took the new name";
-  auto after = ListFolder(folder);
-  EXPECT_EQ(after, before) << "a file was left behind or removed";
   held.Release();
-  if (GetParam().target != SaveTarget::MissingFolder) {
+  EXPECT_EQ(ListFolder(folder), before) << "a file was left behind or removed";
+  if (row.target != SaveTarget::MissingFolder) {
     EXPECT_EQ(ReadBytes(path), old);
   }
 }
@@ -603,7 +601,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"read_only_file", SaveTarget::ReadOnlyFile},
                       SaveCase{"missing_folder", SaveTarget::MissingFolder},
                       SaveCase{"held_open_elsewhere", SaveTarget::HeldOpenFile},
-                      SaveCase{"disk_full_midway", SaveTarget::FullDisk}),
+                      SaveCase{"disk_full_midway", SaveTarget::FullDisk},
+                      SaveCase{"read_only_file_by_save", SaveTarget::ReadOnlyFile, SaveBy::Save},
+                      SaveCase{"held_open_elsewhere_by_save", SaveTarget::HeldOpenFile,
+                               SaveBy::Save}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,34 +8,43 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "editor/menu_ids.h"
+
 namespace e2e {
 
 namespace {
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+// Wide and with the \\?\ prefix: tests make names that the code page
+// cannot spell and paths longer than MAX_PATH.
+void RemoveTreeWide(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
+        RemoveTreeWide(path);
       } else {
-        DeleteFileA(path.c_str());
+        DeleteFileW(path.c_str());
       }
-    } while (FindNextFileA(find, &found));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
   }
-  RemoveDirectoryA(folder.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+void RemoveTree(const std::string& folder) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
+  std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(), length);
+  RemoveTreeWide(L"\\\\?\\" + wide);
 }
 
 struct Search {
   DWORD pid;
-  const char* className;
-  HWND except;
   std::vector<HWND> found;
 };
 
@@ -43,17 +52,51 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   auto& search = *reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != search.pid || !IsWindowVisible(window) || window == search.except) return TRUE;
-  if (search.className && ClassName(window) != search.className) return TRUE;
-  search.found.push_back(window);
+  if (pid == search.pid && IsWindowVisible(window)) search.found.push_back(window);
   return TRUE;
 }
 
-std::vector<HWND> FindWindows(DWORD pid, const char* className, HWND except) {
-  Search search{pid, className, except, {}};
+// The visible top-level windows of a process.
+std::vector<HWND> FindWindows(DWORD pid) {
+  Search search{pid, {}};
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// The one wait for a window of the process: the first that `matches`, or
+// nullptr after the time-out.
+template <typename Match>
+HWND WaitWindowWhere(const Pnscript& app, Match matches, DWORD timeoutMs) {
+  HWND window = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND candidate : app.Windows()) {
+          if (matches(candidate)) {
+            window = candidate;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return window;
+}
+
+// Reads a whole file, also one that reports no size (/proc).
+bool TryReadBytes(const std::string& path, std::string* bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes->append(buffer, got);
+  CloseHandle(file);
+  return true;
+}
+
+constexpr int kFileNameBox = 0x47C;  // a file dialog's name box
+constexpr int kMessageText = 0xFFFF;  // a message box's text
 
 }  // namespace
 
@@ -73,27 +116,24 @@ TempDir::TempDir(const std::string& nameHint) {
   static int counter = 0;
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
-  char name[64];
-  std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
-                ++counter);
-  path_ = std::string(temp) + name;
-  RemoveTree(path_);
-  if (!CreateDirectoryA(path_.c_str(), nullptr)) {
-    throw std::runtime_error("cannot create " + path_);
+  // Process ids come back soon under Wine: a folder that an earlier test
+  // could not remove (a dangling link, say) must not stop this one.
+  for (int attempt = 0;; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
+                  ++counter);
+    path_ = std::string(temp) + name;
+    RemoveTree(path_);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (attempt == 20) throw std::runtime_error("cannot create " + path_);
   }
 }
 
 TempDir::~TempDir() { RemoveTree(path_); }
 
 std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
   std::string bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-  CloseHandle(file);
+  if (!TryReadBytes(path, &bytes)) throw std::runtime_error("cannot read " + path);
   return bytes;
 }
 
@@ -137,6 +177,18 @@ void FillDisk(const std::string& folder, size_t room) {
   }
   CloseHandle(file);
   ASSERT_TRUE(DeleteFileA(slack.c_str()));
+}
+
+bool HeldFile::Hold(const std::string& path, DWORD access, DWORD share) {
+  Release();
+  file_ = CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+  return Held();
+}
+
+void HeldFile::Release() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
 }
 
 Pnscript::Pnscript(const Launch& launch) {
@@ -207,7 +259,7 @@ Pnscript::~Pnscript() {
   if (Running()) {
     // Left open by a failed test: close politely first, then end it, and
     // never let a prompt keep it alive.
-    for (HWND window : FindWindows(pid_, nullptr, nullptr)) PostMessageA(window, WM_CLOSE, 0, 0);
+    for (HWND window : Windows()) PostMessageA(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process_, 300) == WAIT_TIMEOUT) {
       TerminateProcess(process_, 1);
       WaitForSingleObject(process_, 5000);
@@ -224,16 +276,25 @@ bool Pnscript::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
 
 bool Pnscript::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
-HWND Pnscript::WaitWindow(const char* className, DWORD timeoutMs, HWND except) {
-  HWND window = nullptr;
+Ending Pnscript::WatchUntilExit(DWORD timeoutMs) {
+  Ending ending;
   WaitFor(
       [&] {
-        const auto found = FindWindows(pid_, className, except);
-        if (!found.empty()) window = found.front();
-        return window != nullptr;
+        ending.windowSeen = ending.windowSeen || AnyWindowOnScreen(*this);
+        return !Running();
       },
       timeoutMs);
-  return window;
+  ending.ended = WaitExit(0, &ending.exitCode);
+  return ending;
+}
+
+HWND Pnscript::WaitWindow(const char* className, DWORD timeoutMs, HWND except) {
+  return WaitWindowWhere(
+      *this,
+      [&](HWND window) {
+        return window != except && (!className || ClassName(window) == className);
+      },
+      timeoutMs);
 }
 
 bool Pnscript::WaitChildStarted(const char* exeName, DWORD timeoutMs) const {
@@ -254,7 +315,7 @@ bool Pnscript::WaitChildStarted(const char* exeName, DWORD timeoutMs) const {
       timeoutMs);
 }
 
-std::vector<HWND> Pnscript::Windows() const { return FindWindows(pid_, nullptr, nullptr); }
+std::vector<HWND> Pnscript::Windows() const { return FindWindows(pid_); }
 
 HWND Pnscript::Form(DWORD timeoutMs) { return WaitWindow("TFScrpt", timeoutMs); }
 
@@ -284,6 +345,8 @@ std::string ItemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   return item ? WindowText(item) : std::string();
 }
+
+std::string MessageText(HWND box) { return ItemText(box, kMessageText); }
 
 std::string EditText(HWND edit) { return WindowText(edit); }
 
@@ -319,14 +382,12 @@ void PressButton(HWND dialog, int id) {
 }
 
 void FillFileDialog(HWND dialog, const std::string& path) {
-  constexpr int kFileNameBox = 0x47C;
   SetEditText(GetDlgItem(dialog, kFileNameBox), path);
   // Posted, not a click on id 1: a toolbar child of the dialog has it too.
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 void FillFileDialog(HWND dialog, const std::wstring& path) {
-  constexpr int kFileNameBox = 0x47C;
   DWORD_PTR result = 0;
   SendMessageTimeoutW(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
                       reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
@@ -357,8 +418,8 @@ void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& pro
   // the editor is empty and untouched.
   const HWND appWindow = app.WaitWindow("PnsApplication");
   ASSERT_NE(appWindow, nullptr);
-  EXPECT_EQ(WindowText(appWindow), "ポロネクスクリプト");
-  EXPECT_EQ(WindowText(form), "ポロネクスクリプト･エディター");
+  EXPECT_EQ(WindowText(appWindow), kAppTitle);
+  EXPECT_EQ(WindowText(form), kEditorTitle);
   EXPECT_EQ(EditText(app.Editor()), "");
   Sleep(200);
   EXPECT_TRUE(app.Running()) << "the tool must stay open until closed";
@@ -370,28 +431,11 @@ void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& pro
   EXPECT_EQ(code, 1u) << "a failed run must not end as a success";
 }
 
-namespace {
-
-// /proc files report no size; read until the end.
-bool ReadProcFile(const std::string& path, std::string* bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bytes->clear();
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes->append(buffer, got);
-  CloseHandle(file);
-  return true;
-}
-
-}  // namespace
-
 int UnixPidWithArgument(const std::string& needle) {
   for (const std::string& name : ListFolder("Z:\\proc")) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::string arguments;
-    if (ReadProcFile("Z:\\proc\\" + name + "\\cmdline", &arguments) &&
+    if (TryReadBytes("Z:\\proc\\" + name + "\\cmdline", &arguments) &&
         arguments.find(needle) != std::string::npos) {
       return std::atoi(name.c_str());
     }
@@ -401,7 +445,7 @@ int UnixPidWithArgument(const std::string& needle) {
 
 double UnixCpuSeconds(int unixPid) {
   std::string stat;
-  if (!ReadProcFile("Z:\\proc\\" + std::to_string(unixPid) + "\\stat", &stat)) return -1;
+  if (!TryReadBytes("Z:\\proc\\" + std::to_string(unixPid) + "\\stat", &stat)) return -1;
   // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
@@ -442,23 +486,14 @@ double TickSeconds(long long from, long long to) {
 
 namespace {
 
-constexpr int kFileNameBox = 0x47C;
-
 HWND WaitDialog(const Pnscript& app, bool fileDialog, DWORD timeoutMs) {
-  HWND dialog = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND window : app.Windows()) {
-          if (ClassName(window) == "#32770" &&
-              (GetDlgItem(window, kFileNameBox) != nullptr) == fileDialog) {
-            dialog = window;
-            return true;
-          }
-        }
-        return false;
+  return WaitWindowWhere(
+      app,
+      [&](HWND window) {
+        return ClassName(window) == "#32770" &&
+               (GetDlgItem(window, kFileNameBox) != nullptr) == fileDialog;
       },
       timeoutMs);
-  return dialog;
 }
 
 }  // namespace
@@ -495,6 +530,79 @@ void PressKey(HWND window, UINT virtualKey) {
   const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
   PostMessageA(target, WM_KEYDOWN, virtualKey, scan | 1);
   PostMessageA(target, WM_KEYUP, virtualKey, scan | 1 | (1u << 30) | (1u << 31));
+}
+
+// --- EditorSession ---
+
+EditorSession::~EditorSession() {
+  if (edit && app.Running()) SetEditText(edit, "");
+}
+
+bool EditorSession::WaitReady(DWORD timeoutMs) {
+  form = app.Form(timeoutMs);
+  edit = form ? app.Editor(0) : nullptr;
+  return edit != nullptr;
+}
+
+HWND EditorSession::Prompt(const std::string& name) {
+  HWND box = WaitMessageBox(app);
+  if (!box) {
+    ADD_FAILURE() << "no unsaved-changes prompt";
+    return nullptr;
+  }
+  EXPECT_EQ(WindowText(box), "確認");
+  EXPECT_EQ(MessageText(box), name + " の変更を保存しますか?");
+  EXPECT_EQ(ItemText(box, IDYES), "はい(&Y)");
+  EXPECT_EQ(ItemText(box, IDNO), "いいえ(&N)");
+  EXPECT_EQ(ItemText(box, IDCANCEL), "ｷｬﾝｾﾙ");
+  EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the prompt is up";
+  return box;
+}
+
+void EditorSession::ErrorBox(const std::string& text) {
+  HWND box = WaitMessageBox(app);
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(WindowText(box), kEditorTitle);
+  EXPECT_EQ(MessageText(box), text);
+  EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the error box is up";
+  PressButton(box, IDOK);
+  Finish(box);
+  EXPECT_TRUE(IsWindowEnabled(form));
+}
+
+void EditorSession::Finish(HWND dialog) {
+  ASSERT_TRUE(WaitGone(dialog)) << "the dialog did not close";
+  Sync(form);
+}
+
+void EditorSession::ChooseFile(int command, const std::string& path) {
+  PostCommand(form, command);
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr) << "no file dialog";
+  EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the dialog is up";
+  FillFileDialog(dialog, path);
+  Finish(dialog);
+}
+
+void EditorSession::OpenFile(const std::string& path, const std::string& fileName) {
+  ChooseFile(pns::kCmdOpen, path);
+  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf(fileName); }, 10000))
+      << "not opened: " << path;
+}
+
+void EditorSession::SaveWithoutDialog() {
+  // Waits for the modified flag that Save clears, since reading the file
+  // while it is being written would make the save fail.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, EM_SETMODIFY, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  PostCommand(form, pns::kCmdSave);
+  ASSERT_TRUE(WaitFor([&] { return !EditModified(edit); }, 10000)) << "not saved";
+  EXPECT_TRUE(NoDialog());
+}
+
+bool EditorSession::NoDialog() {
+  Sync(form);
+  return WaitFileDialog(app, 0) == nullptr && WaitMessageBox(app, 0) == nullptr;
 }
 
 }  // namespace e2e

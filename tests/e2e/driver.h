@@ -1,6 +1,7 @@
 // What the end-to-end tests use to run the real pnscript.exe and act on it
 // as a user would: start it, find its windows, read and type text, choose
-// menu items, fill in and answer its dialogs, and clean up after it.
+// menu items, fill in and answer its dialogs, and clean up after it. The
+// one place for these steps: a test file adds only its own cases.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,13 @@
 #include <vector>
 
 namespace e2e {
+
+// The titles the tool shows: the application's (the task-bar button, the
+// boxes of a run) and the editor's (its caption and its boxes).
+inline const std::string kAppTitle = "ポロネクスクリプト";
+inline const std::string kEditorTitle = "ポロネクスクリプト･エディター";
+// The editor's caption after a file of that name was opened or saved.
+inline std::string CaptionOf(const std::string& fileName) { return fileName + " - " + kEditorTitle; }
 
 // A Unix path as Wine shows it, on drive Z:.
 std::string FromUnix(const char* unixPath);
@@ -42,8 +50,29 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // "slack" and "filler" in folder.
 void FillDisk(const std::string& folder, size_t room);
 
-// One start of pnscript.exe. The destructor ends the process if the test
-// left it running, so that no test waits on another's leftovers.
+// A file that "another program" holds open, by default without sharing, so
+// that the tool can neither read nor write it; closed when destroyed, so
+// that an assertion that fails does not leave it held for the next step.
+class HeldFile {
+ public:
+  HeldFile() = default;  // holds nothing
+  explicit HeldFile(const std::string& path, DWORD access = GENERIC_READ | GENERIC_WRITE,
+                    DWORD share = 0) {
+    Hold(path, access, share);
+  }
+  ~HeldFile() { Release(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Opens the existing file (letting go of any held before); true if held.
+  bool Hold(const std::string& path, DWORD access = GENERIC_READ | GENERIC_WRITE, DWORD share = 0);
+  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+  void Release();
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
 // How pnscript.exe is started.
 struct Launch {
   // Follows `"EXE"` on the command line exactly as given (so a tail of
@@ -61,6 +90,15 @@ struct Launch {
   bool standardHandles = false;
 };
 
+// How a process that should show nothing ended.
+struct Ending {
+  bool ended = false;  // within the time
+  DWORD exitCode = 999;
+  bool windowSeen = false;  // a window the user would see, at any moment
+};
+
+// One start of pnscript.exe. The destructor ends the process if the test
+// left it running, so that no test waits on another's leftovers.
 class Pnscript {
  public:
   explicit Pnscript(const Launch& launch);
@@ -80,6 +118,9 @@ class Pnscript {
   // Waits for the process to end; true and its exit code if it did in time.
   bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
   bool Running() const;
+  // Waits for the process to end, watching all the while for a window on
+  // screen (a box shown for a moment would be missed by a look at the end).
+  Ending WatchUntilExit(DWORD timeoutMs);
 
   // A visible top-level window of this process with the given class
   // ("TFScrpt", "#32770"), other than `except`; nullptr after the time-out.
@@ -108,6 +149,8 @@ class Pnscript {
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 std::string ItemText(HWND dialog, int id);
+// A message box's message.
+std::string MessageText(HWND box);
 // The edit control's text, and setting it (leaves it unmodified).
 std::string EditText(HWND edit);
 void SetEditText(HWND edit, const std::string& bytes);
@@ -124,6 +167,7 @@ void PressButton(HWND dialog, int id);
 // Types a path into a file dialog's name box and presses its OK button.
 void FillFileDialog(HWND dialog, const std::string& path);
 void FillFileDialog(HWND dialog, const std::wstring& path);
+// Until the window has closed or is hidden; false after the time-out.
 bool WaitGone(HWND window, DWORD timeoutMs = 10000);
 
 // Whether the tool shows a window the user would see: the form or a box.
@@ -187,5 +231,48 @@ HWND FocusOf(HWND window);
 // keyboard would deliver it; its character comes from the thread's own
 // TranslateMessage. Posted, so it may open or close a modal dialog.
 void PressKey(HWND window, UINT virtualKey);
+
+// --- The editor as a test finds it ---
+
+// pnscript.exe started without arguments, beside a folder of the test's
+// own, and the steps a user takes through the File menu, its dialogs and
+// the unsaved-changes prompt. Steps that check something report through
+// gtest; call them under ASSERT_NO_FATAL_FAILURE to stop at a failure.
+class EditorSession {
+ public:
+  EditorSession() = default;
+  // Empties the text, so that the close asks nothing; the process is then
+  // ended by Pnscript's destructor, before the folder is removed.
+  ~EditorSession();
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
+
+  // Finds the form and its edit control once shown; false after the
+  // time-out (generous: a start can take seconds on a loaded machine).
+  bool WaitReady(DWORD timeoutMs = 30000);
+
+  // The prompt about unsaved changes of `name`, its texts checked;
+  // nullptr (and a failure) when none came.
+  HWND Prompt(const std::string& name);
+  // The error box with this text, answered with OK.
+  void ErrorBox(const std::string& text);
+  // A dialog was answered: waits until it has gone and the command that
+  // showed it has gone back to the message loop (or to its next dialog).
+  void Finish(HWND dialog);
+  // Chooses the command and answers its file dialog with path.
+  void ChooseFile(int command, const std::string& path);
+  // Opens a file from the File menu, with the text unmodified.
+  void OpenFile(const std::string& path, const std::string& fileName);
+  // Save on a document that has a file: written without a dialog.
+  void SaveWithoutDialog();
+  // No file dialog and no box is up, once the form has handled what came
+  // before.
+  bool NoDialog();
+
+  TempDir dir{"editor"};  // declared first: removed after the process has ended
+  Pnscript app{""};
+  HWND form = nullptr;
+  HWND edit = nullptr;
+};
 
 }  // namespace e2e

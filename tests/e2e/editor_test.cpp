@@ -1,6 +1,8 @@
 // pnscript.exe without arguments under Wine: the editor window and its File
-// menu (New, Open, Save, Save As, Exit), the unsaved-changes prompt and
-// safe saving, driven as a user would through menus and dialogs.
+// menu (New, Open, Save, Save As, Exit) and the unsaved-changes prompt,
+// driven as a user would through menus and dialogs. What Open makes of
+// every kind of file, and the saves that fail, are the tables of
+// bad_input_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,42 +103,6 @@ TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) 
   ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
   EXPECT_EQ(ReadBytes(dir / "b.pns"), "xREM a");
   EXPECT_EQ(ReadBytes(dir / "a.pns"), "REM a");
-}
-
-// Files whose lines end otherwise are shown, and saved again, with CR LF;
-// a last line without a line end keeps having none.
-TEST_F(EditorTest, OpenShowsEveryLineEndAsCrLfAndSaveWritesThem) {
-  std::string bigFile, bigText;  // beyond the edit control's default limit
-  for (int i = 0; i < 5000; ++i) {
-    bigFile += "RunWait \"C:\\Tools\\backup.exe\" /part=" + std::to_string(i) + "\n";
-    bigText += "RunWait \"C:\\Tools\\backup.exe\" /part=" + std::to_string(i) + "\r\n";
-  }
-  const struct {
-    const char* name;
-    std::string file;
-    std::string text;
-  } rows[] = {
-      {"lf.pns", "REM 夜の仕事\nRunWait \"C:\\x.exe\" -a\n", "REM 夜の仕事\r\nRunWait \"C:\\x.exe\" -a\r\n"},
-      {"cr.pns", "a\rb", "a\r\nb"},
-      // 表 and ソ end in the byte of a backslash; the NUL ends the text.
-      {"zero.pns", std::string("REM 表ソ\nb") + '\0' + "c\n", "REM 表ソ\r\nb"},
-      {"mixed.pns", "a\r\nb\n\nc\r\r\n", "a\r\nb\r\n\r\nc\r\n\r\n"},
-      {"big.pns", bigFile, bigText},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    WriteBytes(dir / row.name, row.file);
-    ASSERT_NO_FATAL_FAILURE(OpenFile(dir / row.name, row.name));
-    EXPECT_EQ(EditText(edit), row.text);
-    EXPECT_FALSE(EditModified(edit));
-    DWORD start = 99, end = 99;
-    Selection(edit, &start, &end);
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 0u);
-
-    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
-    EXPECT_EQ(ReadBytes(dir / row.name), row.text);
-  }
 }
 
 enum class Command { New, Open, Exit };
@@ -375,103 +341,6 @@ TEST_P(SessionEndTest, TheUnsavedChangesPromptAnswersWindows) {
 INSTANTIATE_TEST_SUITE_P(Answers, SessionEndTest,
                          ::testing::Values(SessionCase{"No", IDNO, true},
                                            SessionCase{"Cancel", IDCANCEL, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A file that cannot be read: the error box, and the document stays what
-// it was, name included.
-struct UnreadableCase {
-  const char* name;
-  bool exists;  // and held open elsewhere without sharing
-  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class UnreadableTest : public EditorFixture, public ::testing::WithParamInterface<UnreadableCase> {};
-
-TEST_P(UnreadableTest, OpenReportsItAndLeavesTheDocumentAsItWas) {
-  const std::string a = dir / "a.pns";
-  const std::string b = dir / "b.pns";
-  WriteBytes(a, "REM a\r\n");
-  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
-  HANDLE held = INVALID_HANDLE_VALUE;
-  if (GetParam().exists) {
-    WriteBytes(b, "REM b\r\n");
-    held = CreateFileA(b.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  }
-
-  PostCommand(form, kCmdOpen);
-  HWND dialog = WaitFileDialog(app);
-  ASSERT_NE(dialog, nullptr);
-  FillFileDialog(dialog, b);
-  Finish(dialog);
-  ErrorBox("ﾌｧｲﾙ " + b + " は開けません.");
-  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-
-  EXPECT_TRUE(NoDialog());
-  EXPECT_EQ(EditText(edit), "REM a\r\n");
-  EXPECT_FALSE(EditModified(edit));
-  EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
-  // Still the document of a.pns: Save writes there, without a dialog.
-  Type(edit, "x");
-  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
-  EXPECT_EQ(ReadBytes(a), "xREM a\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
-                         ::testing::Values(UnreadableCase{"HeldOpen", true},
-                                           UnreadableCase{"Missing", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A file that cannot be written: the error box, the old content stays,
-// nothing is left behind, the text stays modified, and a close that asked
-// for the save is abandoned.
-struct UnwritableCase {
-  const char* name;
-  bool readOnly;  // else held open elsewhere without sharing
-  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class UnwritableTest : public EditorFixture, public ::testing::WithParamInterface<UnwritableCase> {};
-
-TEST_P(UnwritableTest, SaveReportsItAndKeepsTheFileAndTheChanges) {
-  const std::string a = dir / "a.pns";
-  WriteBytes(a, "REM old\r\n");
-  ASSERT_NO_FATAL_FAILURE(OpenFile(a, "a.pns"));
-  Type(edit, "new ");
-  HANDLE held = INVALID_HANDLE_VALUE;
-  if (GetParam().readOnly) {
-    ASSERT_TRUE(SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_READONLY));
-  } else {
-    held = CreateFileA(a.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  }
-  const std::string error = "ﾌｧｲﾙ " + a + " を作成できません.";
-
-  PostCommand(form, kCmdSave);
-  ASSERT_NO_FATAL_FAILURE(ErrorBox(error));
-  EXPECT_TRUE(NoDialog());
-  EXPECT_TRUE(EditModified(edit));
-  EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
-
-  PostCommand(form, kCmdExit);
-  HWND prompt = Prompt(a);
-  ASSERT_NE(prompt, nullptr);
-  PressButton(prompt, IDYES);
-  ASSERT_NO_FATAL_FAILURE(Finish(prompt));
-  ASSERT_NO_FATAL_FAILURE(ErrorBox(error));
-  EXPECT_TRUE(NoDialog());
-  EXPECT_TRUE(app.Running()) << "the close went on after a failed save";
-  EXPECT_EQ(EditText(edit), "new REM old\r\n");
-  EXPECT_TRUE(EditModified(edit));
-
-  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-  EXPECT_EQ(ReadBytes(a), "REM old\r\n");
-  EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"a.pns"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, UnwritableTest,
-                         ::testing::Values(UnwritableCase{"ReadOnly", true},
-                                           UnwritableCase{"HeldOpen", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the editor writes is what the runner reads: a script typed here,

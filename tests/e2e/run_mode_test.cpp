@@ -84,15 +84,10 @@ TEST_F(RunModeTest, AScriptInAFolderWithASpaceRunsQuotedOrNot) {
 TEST_F(RunModeTest, ScriptWithNothingToDoEndsWithCodeZeroAndNoWindow) {
   const std::string script = Script("; a comment\r\n\r\nRunWaitX \"" + probe + "\"\r\nrun\r\n");
   Pnscript app(" " + script, log);
-  DWORD code = 999;
-  bool windowSeen = false;
-  WaitFor([&] {
-    windowSeen = windowSeen || AnyWindowOnScreen(app);
-    return !app.Running();
-  }, kRunTimeoutMs);
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_EQ(code, 0u);
-  EXPECT_FALSE(windowSeen);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 0u);
+  EXPECT_FALSE(ending.windowSeen);
   EXPECT_TRUE(ReadProbeLog(log).empty());
 }
 
@@ -107,15 +102,10 @@ class NoScriptTest : public ::testing::TestWithParam<NoScriptCase> {};
 TEST_P(NoScriptTest, EndsAtOnceWithCodeTwoAndLeavesNoWindow) {
   TempDir dir("no script");
   Pnscript app(GetParam().tail(dir));
-  bool windowSeen = false;
-  WaitFor([&] {
-    windowSeen = windowSeen || AnyWindowOnScreen(app);
-    return !app.Running();
-  }, kRunTimeoutMs);
-  DWORD code = 999;
-  ASSERT_TRUE(app.WaitExit(0, &code));
-  EXPECT_EQ(code, 2u);
-  EXPECT_FALSE(windowSeen);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 2u);
+  EXPECT_FALSE(ending.windowSeen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,44 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         NoScriptCase{"folder_with_slash", [](const TempDir& d) { return " \"" + d.Path() + "\\\""; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct StartFailure {
-  const char* name;
-  const char* line;  // %s is the probe's folder
-  const char* message;  // nullptr: any code the system gives
-  friend void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
-};
-
-class StartFailureTest : public RunModeTest, public ::testing::WithParamInterface<StartFailure> {};
-
-TEST_P(StartFailureTest, ShowsOneErrorBoxRunsNothingAfterAndOpensTheEditor) {
-  char line[1024];
-  std::snprintf(line, sizeof line, GetParam().line, dir.Path().c_str());
-  const std::string script = Script(std::string(line) + "\r\n" + RunWait(" never") + "\r\n");
-  Pnscript app(" \"" + script + "\"", log);
-
-  HWND box = app.WaitWindow("#32770");
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(WindowText(box), "ポロネクスクリプト");
-  const std::string text = ItemText(box, 0xFFFF);
-  if (GetParam().message) {
-    EXPECT_EQ(text, GetParam().message);
-  } else {
-    EXPECT_EQ(text.rfind("Exec Error ", 0), 0u) << text;
-    EXPECT_EQ(text.back(), '.') << text;
-  }
-  // Only the box: the editor waits until it is answered.
-  EXPECT_EQ(app.Form(0), nullptr);
-
-  ExpectEditorAfterStoppedRun(app, box, log);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, StartFailureTest,
-    ::testing::Values(
-        StartFailure{"missing_program", "RunWait \"%s\\missing.exe\" -x", "Exec Error 2."},
-        StartFailure{"unquoted_path", "RunWait %s\\probe.exe", nullptr},
-        StartFailure{"empty_quotes", "RunWait \"\"", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A RunWait line that cannot start its program: the table of such runs,
+// and of scripts that cannot be read, is BadRunTest in bad_input_test.cpp.
 
 TEST_F(RunModeTest, WaitingForARunWaitProgramCostsAlmostNoProcessorTime) {
   const std::string script = Script(RunWait(" --sleep=3000"));

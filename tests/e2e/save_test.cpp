@@ -87,23 +87,6 @@ bool MakeSymbolicLink(const std::string& folder, const std::string& target, cons
       5000);
 }
 
-// A file opened by "another program", sharing as it says, until destroyed.
-class HeldOpen {
- public:
-  HeldOpen(const std::string& path, DWORD access, DWORD share)
-      : file_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr)) {}
-  ~HeldOpen() {
-    if (Held()) CloseHandle(file_);
-  }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE file_;
-};
-
 // ---------------------------------------------------------------------------
 // After a save the file is still what it was, and nothing is left beside it.
 
@@ -336,32 +319,23 @@ void ExpectRunRefused(const std::string& path, const std::string& log) {
   Pnscript app(" \"" + path + "\"", log);
   HWND box = app.WaitWindow("#32770");
   ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(ItemText(box, 0xFFFF), OpenError(path));
+  EXPECT_EQ(MessageText(box), OpenError(path));
   ExpectEditorAfterStoppedRun(app, box, log);
 }
 
 // Opening path in the editor gives the file-open error box; the editor
 // keeps its text and name.
 void ExpectOpenRefused(const std::string& path) {
-  Pnscript app("");
-  HWND form = app.Form();
-  ASSERT_NE(form, nullptr);
-  HWND edit = app.Editor();
-  SetEditText(edit, "before");
-  PostCommand(form, kCmdOpen);
-  HWND dialog = WaitFileDialog(app);
-  ASSERT_NE(dialog, nullptr);
-  FillFileDialog(dialog, path);
-  HWND box = WaitMessageBox(app);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(ItemText(box, 0xFFFF), OpenError(path));
-  PressButton(box, IDOK);
-  ASSERT_TRUE(WaitGone(box));
-  EXPECT_EQ(EditText(edit), "before");
-  EXPECT_EQ(WindowText(form), kEditorTitle);
-  SetEditText(edit, "");
-  PostMessageA(form, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(app.WaitExit(10000));
+  EditorSession editor;
+  ASSERT_TRUE(editor.WaitReady()) << "the editor did not come up";
+  SetEditText(editor.edit, "before");
+  ASSERT_NO_FATAL_FAILURE(editor.ChooseFile(kCmdOpen, path));
+  ASSERT_NO_FATAL_FAILURE(editor.ErrorBox(OpenError(path)));
+  EXPECT_EQ(EditText(editor.edit), "before");
+  EXPECT_EQ(WindowText(editor.form), kEditorTitle);
+  SetEditText(editor.edit, "");
+  PostMessageA(editor.form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(editor.app.WaitExit(10000));
 }
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {};
@@ -406,7 +380,7 @@ TEST_P(ShareTest, ReadsBesideAReaderButNotBesideAWriter) {
   const std::string script = dir / "s.pns";
   const std::string text = "RunWait \"" + ProbeExe() + "\" ran\r\n";
   WriteBytes(script, text);
-  HeldOpen held(script, GetParam().access, GetParam().share);
+  HeldFile held(script, GetParam().access, GetParam().share);
   ASSERT_TRUE(held.Held());
 
   if (!GetParam().read) {
@@ -424,19 +398,14 @@ TEST_P(ShareTest, ReadsBesideAReaderButNotBesideAWriter) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].commandLine, " ran");
   } else {
-    Pnscript app("");
-    HWND form = app.Form();
-    ASSERT_NE(form, nullptr);
-    HWND edit = app.Editor();
-    PostCommand(form, kCmdOpen);
-    HWND dialog = WaitFileDialog(app);
-    ASSERT_NE(dialog, nullptr);
-    FillFileDialog(dialog, script);
-    EXPECT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("s.pns"); }, 10000));
-    EXPECT_EQ(EditText(edit), text);
-    SetEditText(edit, "");
-    PostMessageA(form, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit(10000));
+    EditorSession editor;
+    ASSERT_TRUE(editor.WaitReady()) << "the editor did not come up";
+    ASSERT_NO_FATAL_FAILURE(editor.ChooseFile(kCmdOpen, script));
+    EXPECT_TRUE(WaitFor([&] { return WindowText(editor.form) == CaptionOf("s.pns"); }, 10000));
+    EXPECT_EQ(EditText(editor.edit), text);
+    SetEditText(editor.edit, "");
+    PostMessageA(editor.form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(editor.app.WaitExit(10000));
   }
 }
 

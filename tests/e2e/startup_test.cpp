@@ -29,8 +29,8 @@ TEST(StartupTest, ShowStateDecidesHowTheEditorComesUp) {
     EXPECT_EQ(IsZoomed(form) != 0, c.maximised);
     const HWND appWindow = app.WaitWindow(kAppWindowClass);
     ASSERT_NE(appWindow, nullptr);
-    EXPECT_EQ(WindowText(appWindow), "ポロネクスクリプト･エディター");
-    EXPECT_EQ(WindowText(form), "ポロネクスクリプト･エディター");
+    EXPECT_EQ(WindowText(appWindow), kEditorTitle);
+    EXPECT_EQ(WindowText(form), kEditorTitle);
   }
 }
 

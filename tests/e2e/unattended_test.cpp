@@ -51,10 +51,7 @@ class OutputTail {
     char unixPath[MAX_PATH];
     const DWORD n = GetEnvironmentVariableA("PNS_TEST_OUTPUT", unixPath, sizeof unixPath);
     if (n == 0 || n >= sizeof unixPath) return;
-    path_ = std::string("Z:") + unixPath;
-    for (char& ch : path_) {
-      if (ch == '/') ch = '\\';
-    }
+    path_ = FromUnix(unixPath);
     start_ = ReadBytes(path_).size();
   }
   bool Readable() const { return !path_.empty(); }
@@ -114,10 +111,9 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
   std::string text = c.script;
   for (size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, ProbeExe());
   if (!c.missing) WriteBytes(script, text);
-  HANDLE held = INVALID_HANDLE_VALUE;
+  HeldFile held;
   if (c.holdOpen) {
-    held = CreateFileA(script.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(held.Hold(script, GENERIC_WRITE));
   }
 
   const OutputTail output;
@@ -131,7 +127,7 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     launch.desktop = station.Desktop();
     Pnscript app(launch);
     const bool ended = app.WaitExit(kRunTimeoutMs, &code);
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    held.Release();
     ASSERT_TRUE(ended) << "the tool waits for an answer nobody can give";
   }
   EXPECT_EQ(code, c.exitCode);

@@ -89,18 +89,10 @@ class UnicodeRunTest : public ::testing::Test {
  protected:
   // Runs to the end without a window; the exit code.
   DWORD RunToEnd(Pnscript& app) {
-    bool windowSeen = false;
-    const bool ended = WaitFor(
-        [&] {
-          windowSeen = windowSeen || AnyWindowOnScreen(app);
-          return !app.Running();
-        },
-        kRunTimeoutMs);
-    EXPECT_TRUE(ended) << "the run did not end";
-    EXPECT_FALSE(windowSeen) << "a window or box appeared";
-    DWORD code = 999;
-    app.WaitExit(0, &code);
-    return code;
+    const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+    EXPECT_TRUE(ending.ended) << "the run did not end";
+    EXPECT_FALSE(ending.windowSeen) << "a window or box appeared";
+    return ending.exitCode;
   }
 
   TempDir dir{"unicode"};
@@ -171,8 +163,8 @@ TEST_F(UnicodeRunTest, ALineWithACharacterTheCodePageLacksStopsTheRun) {
     Pnscript app(" \"" + script + "\"", log);
     HWND box = app.WaitWindow("#32770");
     ASSERT_NE(box, nullptr) << "no error box";
-    EXPECT_EQ(WindowText(box), "ポロネクスクリプト");
-    EXPECT_EQ(ItemText(box, 0xFFFF),
+    EXPECT_EQ(WindowText(box), kAppTitle);
+    EXPECT_EQ(MessageText(box),
               "ﾌｧｲﾙ " + script + " の " + std::to_string(c.line) + " 行目に使えない文字があります.");
     EXPECT_EQ(CommandLines(log), std::vector<std::string>{" first"});
     ExpectEditorAfterStoppedRun(app, box, log, 1);
