@@ -175,7 +175,13 @@ TEST(StartupRecordTest, AStartedProgramGetsNoStandardHandlesOrFileTable) {
   const std::string record = dir / "startup.txt";
   const std::string script = dir / "night.pns";
   WriteBytes(script, "RunWait \"" + ProbeExe() + "\" x\r\n");
-  SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", record.c_str());
+  // Cleared however the test ends, so that no later probe writes there.
+  struct StartupLog {
+    explicit StartupLog(const std::string& path) {
+      SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", path.c_str());
+    }
+    ~StartupLog() { SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", nullptr); }
+  } startupLog(record);
   Launch launch;
   launch.tail = " \"" + script + "\"";
   launch.probeLog = log;
@@ -190,7 +196,6 @@ TEST(StartupRecordTest, AStartedProgramGetsNoStandardHandlesOrFileTable) {
     PostMessageA(appWindow, WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
   }
-  SetEnvironmentVariableA("PNS_PROBE_STARTUP_LOG", nullptr);
   EXPECT_EQ(code, 0u);
   ASSERT_TRUE(Exists(record)) << "the probe did not run";
   const std::string got = ReadBytes(record);
