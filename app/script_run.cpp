@@ -1,7 +1,5 @@
 #include "app/script_run.h"
 
-#include <exception>
-
 #include "app/exit_codes.h"
 #include "platform/error_text.h"
 #include "platform/texts.h"
@@ -13,20 +11,6 @@
 #include "runner/system_actions_win.h"
 
 namespace pns {
-namespace {
-
-std::string MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
-}  // namespace
-
 void RunScriptThenClose(const std::string& path, win::Form& window) {
   win::Application& app = win::Application::Instance();
   win::Win32SystemActions system;
@@ -41,7 +25,7 @@ void RunScriptThenClose(const std::string& path, win::Form& window) {
     // hang until its time limit. The message goes to the event log, and
     // the tool ends without staying open as an editor no one can close.
     if (!win::WindowStationIsVisible()) {
-      win::ReportErrorEvent({ErrorBoxText(MessageOf(std::current_exception())), path});
+      win::ReportErrorEvent({ErrorBoxText(win::CurrentExceptionMessage()), path});
       app.Terminate();
       return;
     }

@@ -70,7 +70,14 @@ SaveOutcome Document::Save() {
 }
 
 SaveOutcome Document::SaveAs() {
-  const auto path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
+  std::optional<std::string> path;
+  try {
+    path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
+  } catch (const Exception& e) {
+    // A name the tool cannot use: a save that failed, not one cancelled.
+    dialogs_.ShowError(e.what());
+    return SaveOutcome::Failed;
+  }
   if (!path) return SaveOutcome::Cancelled;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.

@@ -39,7 +39,8 @@ class DocumentDialogs {
   virtual Answer Confirm(const std::string& text) = 0;
   // The shared open dialog; nothing when cancelled.
   virtual std::optional<std::string> ChooseOpen(const char* defaultExt, const char* filter) = 0;
-  // The save dialog proposing proposedName; nothing when cancelled.
+  // The save dialog proposing proposedName; nothing when cancelled. Throws
+  // pns::Exception when the name chosen cannot be used.
   virtual std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
                                                 const std::string& proposedName) = 0;
   // The error box, for a command that failed but must hand on a result.

@@ -103,15 +103,17 @@ void Application::ShowError(const std::string& message) {
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
-void Application::HandleException() {
+std::string CurrentExceptionMessage() {
   try {
     throw;
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    return e.what();
   } catch (...) {
-    ShowError("Unknown error");
+    return "Unknown error";
   }
 }
+
+void Application::HandleException() { ShowError(CurrentExceptionMessage()); }
 
 void Application::EndSession(bool ending) {
   // Nothing more may run once Windows has decided to end the session.

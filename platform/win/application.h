@@ -11,6 +11,9 @@ namespace pns::win {
 
 class Form;
 
+// The message of the exception being handled; for catch blocks.
+std::string CurrentExceptionMessage();
+
 // The message of a window that could not be registered or created.
 std::string WindowError(const char* call, const char* className);
 

@@ -48,6 +48,8 @@ class FakeDialogs : public DocumentDialogs {
   Answer answer = Answer::Cancel;
   std::optional<std::string> openChoice;
   std::optional<std::string> saveChoice;
+  // Thrown by the save dialog, as for a name the tool cannot use.
+  std::optional<std::string> saveRefusal;
 
   std::vector<std::string> prompts;
   std::vector<std::string> errors;  // shown in the error box
@@ -65,6 +67,7 @@ class FakeDialogs : public DocumentDialogs {
   std::optional<std::string> ChooseSave(const char* ext, const char* filter,
                                         const std::string& proposed) override {
     saveAsked.push_back(std::string(ext) + "|" + filter + "|" + proposed);
+    if (saveRefusal) throw Exception(*saveRefusal);
     return saveChoice;
   }
   void ShowError(const std::string& message) override { errors.push_back(message); }
@@ -129,7 +132,7 @@ TEST_F(DocumentTest, StartsUntitled) {
 
 enum class Action { New, Open, Close };
 // How the save that Yes asks for fails, if it does.
-enum class WriteFailure { None, Create, Write };
+enum class WriteFailure { None, Create, Write, NameRefused };
 
 struct GuardCase {
   const char* name;
@@ -175,6 +178,10 @@ const GuardCase kGuardCases[] = {
      WriteFailure::Write},
     {"close, Yes, Save As, create error", Action::Close, false, true, Answer::Yes, kChosen, nullptr,
      false, WriteFailure::Create},
+    {"New, Yes, Save As, name refused", Action::New, false, true, Answer::Yes, kChosen, nullptr,
+     false, WriteFailure::NameRefused},
+    {"close, Yes, Save As, name refused", Action::Close, false, true, Answer::Yes, kChosen, nullptr,
+     false, WriteFailure::NameRefused},
 };
 
 TEST(DocumentGuard, EveryAnswer) {
@@ -207,6 +214,9 @@ TEST(DocumentGuard, EveryAnswer) {
     } else if (c.failure == WriteFailure::Write) {
       files.writeError = texts::kStreamWriteError;
       errors.push_back(*files.writeError);
+    } else if (c.failure == WriteFailure::NameRefused) {
+      dialogs.saveRefusal = FormatMessage1(texts::kFileCreateError, "C:\\Scripts\\c?d.pns");
+      errors.push_back(*dialogs.saveRefusal);
     }
 
     bool mayClose = false;
