@@ -126,16 +126,21 @@ _pns_up_locked() {
     # Booted and configured with a server of its own, which is ended
     # afterwards: the desktop that the boot leaves behind ends by itself
     # some seconds later, and takes the one started below with it.
-    # A boot that fails now and then (seen once in a clean clone) is tried
-    # again on a fresh server; its messages stay in the state folder.
+    # A boot that fails now and then in a clean clone is tried again on a
+    # fresh server and an empty prefix: a prefix that a failed boot left
+    # half made is taken as set up, and every later boot failed on it
+    # ("could not load kernel32.dll"). Its messages stay in the state folder.
     _pns_i=0
     until wineserver -k </dev/null >/dev/null 2>&1 9>&-
+      echo "== wineboot -i, attempt $((_pns_i + 1))" >>"$(_pns_state_dir)/wineboot.log"
       wineboot -i </dev/null >/dev/null 2>>"$(_pns_state_dir)/wineboot.log" 9>&-; do
       _pns_i=$((_pns_i + 1))
       if [ $_pns_i -ge 3 ]; then
         echo "pns_wine_up: wineboot -i failed (see $(_pns_state_dir)/wineboot.log)" >&2
         return 1
       fi
+      wineserver -k </dev/null >/dev/null 2>&1 9>&-
+      find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name .pns -exec rm -rf {} + 2>/dev/null
       sleep 1
     done
     # No window manager under Xvfb: unmanaged windows close in milliseconds
