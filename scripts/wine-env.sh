@@ -139,8 +139,8 @@ _pns_up_locked() {
         echo "pns_wine_up: wineboot -i failed (see $(_pns_state_dir)/wineboot.log)" >&2
         return 1
       fi
-      wineserver -k </dev/null >/dev/null 2>&1 9>&-
-      find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name .pns -exec rm -rf {} + 2>/dev/null
+      wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+      find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name .pns -exec rm -rf {} + 2>/dev/null || true
       sleep 1
     done
     # No window manager under Xvfb: unmanaged windows close in milliseconds
