@@ -64,7 +64,10 @@ if [ $QUICK -eq 1 ]; then
   build sanitize tests/fuzz "$CLANG" -- unit_tests_asan &
   wait_builds
   step "native unit tests"
-  ctest --test-dir build/native --output-on-failure -j"$JOBS"
+  ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
+  scripts/show-failures.sh build/native
+  exit 1
+}
   step "unit tests under the sanitizers"
   tests/fuzz/run.sh --unit
   step "all unit tests passed"
@@ -80,7 +83,10 @@ build win32 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUIL
 wait_builds
 
 step "native unit tests"
-ctest --test-dir build/native --output-on-failure -j"$JOBS"
+ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
+  scripts/show-failures.sh build/native
+  exit 1
+}
 
 step "imports: the system's DLLs only"
 scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
@@ -98,6 +104,7 @@ fuzz_pid=$!
 . scripts/wine-env.sh
 pns_wine_up
 trap pns_wine_down EXIT
+: >"$WINEPREFIX/.pns/wine-run.log"
 wine_status=0
 # Two at a time, whatever the machine: the tests were checked for that.
 ctest --test-dir build/win64 --output-on-failure --timeout 300 -j2 || wine_status=$?
@@ -105,7 +112,15 @@ fuzz_status=0
 wait $fuzz_pid || fuzz_status=$?
 step "sanitizers and fuzzing"
 cat "$LOGS/fuzz.log"
+if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
+  step "programs that Wine did not start at the first attempt"
+  cat "$WINEPREFIX/.pns/wine-run.log"
+fi
 if [ $wine_status -ne 0 ] || [ $fuzz_status -ne 0 ]; then
+  if [ $wine_status -ne 0 ]; then
+    step "what the failed tests under Wine printed last"
+    scripts/show-failures.sh build/win64
+  fi
   echo "tests failed: under Wine (exit $wine_status), sanitizers and fuzzing (exit $fuzz_status)" >&2
   exit 1
 fi
