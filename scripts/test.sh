@@ -108,6 +108,17 @@ trap pns_wine_down EXIT
 wine_status=0
 # Two at a time, whatever the machine: the tests were checked for that.
 ctest --test-dir build/win64 --output-on-failure --timeout 300 -j2 || wine_status=$?
+# A test that failed beside another is run once more, alone. If it passes
+# then, the run goes on, but the test is named at the end with what it
+# printed the first time: it needs something of its neighbours (the focus,
+# the processor) and wants mending. A test that fails alone fails the run.
+first_failures=""
+if [ $wine_status -ne 0 ]; then
+  first_failures=$(scripts/show-failures.sh build/win64)
+  step "the failed tests once more, one at a time"
+  wine_status=0
+  ctest --test-dir build/win64 --output-on-failure --timeout 300 --rerun-failed || wine_status=$?
+fi
 fuzz_status=0
 wait $fuzz_pid || fuzz_status=$?
 step "sanitizers and fuzzing"
@@ -116,9 +127,13 @@ if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
 fi
+if [ -n "$first_failures" ]; then
+  step "tests under Wine that failed beside another test; what they printed last"
+  printf '%s\n' "$first_failures"
+fi
 if [ $wine_status -ne 0 ] || [ $fuzz_status -ne 0 ]; then
   if [ $wine_status -ne 0 ]; then
-    step "what the failed tests under Wine printed last"
+    step "tests under Wine that failed again alone; what they printed last"
     scripts/show-failures.sh build/win64
   fi
   echo "tests failed: under Wine (exit $wine_status), sanitizers and fuzzing (exit $fuzz_status)" >&2
