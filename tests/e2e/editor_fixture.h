@@ -12,7 +12,15 @@ namespace e2e {
 
 class EditorFixture : public ::testing::Test, public EditorSession {
  protected:
-  void SetUp() override { ASSERT_TRUE(WaitReady()) << "the editor did not come up"; }
+  void SetUp() override {
+    if (WaitReady()) return;
+    DWORD code = 0;
+    if (app.WaitExit(0, &code)) {
+      FAIL() << "the editor did not come up: pnscript.exe ended with exit code 0x" << std::hex << code;
+    }
+    FAIL() << "the editor did not come up: pnscript.exe runs, with " << app.Windows().size()
+           << " windows";
+  }
 };
 
 }  // namespace e2e
