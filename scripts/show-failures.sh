@@ -12,7 +12,8 @@ cut -d: -f1 "$dir/LastTestsFailed.log" | while read -r number; do
     $0 ~ "^" n "/[0-9]+ Test: " { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); on = 1; count = 0; next }
     on && /^<end of output>$/ { inside = 0 }
     on && /^Test time = / { time = $0 }
-    on && /^Test (Passed|Failed)|^Test .*(Timeout|Exception|Not Run)/ {
+    on && /^Test Passed/ { exit }
+    on && /^Test (Failed|.*(Timeout|Exception|Not Run))/ {
       printf "\n-- %s (%s)\n", name, time
       start = count > keep ? count - keep : 0
       if (start) printf "   [%d earlier lines]\n", start

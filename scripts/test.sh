@@ -3,9 +3,9 @@
 # builds the core natively, with the sanitizers, and the program for 64-bit
 # and 32-bit Windows; runs the unit tests natively, under the sanitizers and
 # under Wine, checks the exe's imports, and runs the end-to-end tests under
-# Wine beside the fuzzing; then builds the release, checks that a second
-# build elsewhere gives the same bytes, and runs the shipped examples from
-# the unpacked zip.
+# Wine beside the fuzzing and the release builds (the zips, and a second
+# build elsewhere that must give the same bytes); then runs the shipped
+# examples from the unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
 # Each build logs to build/logs/NAME.log, shown when it fails.
@@ -55,6 +55,10 @@ wait_builds() {
 
 step "packages"
 scripts/install-deps.sh
+# Ninja for the build trees made here: it starts the compilers at once,
+# where make spends seconds of processor time on its own rules per target.
+# A tree made before keeps the generator it was made with.
+export CMAKE_GENERATOR=Ninja
 mkdir -p "$LOGS"
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
 
@@ -93,13 +97,20 @@ scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
 scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
 scripts/check-resources.sh build/win32/pnscript.exe
 
-step "tests under Wine (two at a time), beside the sanitizers and fuzzing (${FUZZ_SECONDS}s a target)"
+step "tests under Wine (two at a time), beside the sanitizers and fuzzing (${FUZZ_SECONDS}s a target) and the release builds"
 # The end-to-end tests spend much of their time waiting for windows and
 # programs: the fuzzers use it. Niced, so that they take only what the tests
 # leave: a test that opens a megabyte in the editor allows it seconds, and
 # lost them once to fuzzers at the same priority on a busy machine.
 nice -n 19 tests/fuzz/run.sh "$FUZZ_SECONDS" >"$LOGS/fuzz.log" 2>&1 &
 fuzz_pid=$!
+# The release's zips, and the same again from a copy of the sources in
+# another folder: builds only, niced beside the tests as the fuzzers are.
+(
+  nice -n 19 scripts/release.sh &&
+    nice -n 19 scripts/check-reproducible.sh
+) >"$LOGS/release.log" 2>&1 &
+release_pid=$!
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh
 pns_wine_up
@@ -121,6 +132,8 @@ if [ $wine_status -ne 0 ]; then
 fi
 fuzz_status=0
 wait $fuzz_pid || fuzz_status=$?
+release_status=0
+wait $release_pid || release_status=$?
 step "sanitizers and fuzzing"
 cat "$LOGS/fuzz.log"
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
@@ -140,10 +153,12 @@ if [ $wine_status -ne 0 ] || [ $fuzz_status -ne 0 ]; then
   exit 1
 fi
 
-step "release: the zips, from the builds above"
-scripts/release.sh
-step "release: the same bytes from a copy in another folder"
-scripts/check-reproducible.sh
+step "release: the zips, from the builds above, and the same bytes from a copy in another folder"
+cat "$LOGS/release.log"
+if [ $release_status -ne 0 ]; then
+  echo "the release builds failed (exit $release_status)" >&2
+  exit 1
+fi
 step "release: the unpacked win64 zip runs its examples"
 scripts/check-release.sh
 
