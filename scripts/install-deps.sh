@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh [PACKAGE...]
 set -eu
 
-PACKAGES="cmake g++ make ninja-build googletest clang libclang-rt-14-dev \
+PACKAGES="cmake g++ make ninja-build googletest libgtest-dev clang libclang-rt-14-dev \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
   mingw-w64-x86-64-dev mingw-w64-i686-dev \
   wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales xdotool \

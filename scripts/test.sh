@@ -21,7 +21,6 @@ case "${1:-}" in
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-step() { printf '\n== %s\n' "$*"; }
 
 LOGS="$ROOT/build/logs"
 # build NAME SOURCE [CMAKE-ARG...] [-- TARGET...]: configures and builds
@@ -49,9 +48,15 @@ build() {
 # part (GoogleTest, the links) the others use the cores.
 wait_builds() {
   local failed=0
-  for pid in $(jobs -p); do wait "$pid" || failed=1; done
+  for pid in $(jobs -p); do
+    [ "$pid" = "${wine_up_pid:-}" ] && continue
+    wait "$pid" || failed=1
+  done
   return $failed
 }
+
+START=$SECONDS
+step() { printf '\n== [%d s] %s\n' "$((SECONDS - START))" "$*"; }
 
 step "packages"
 scripts/install-deps.sh
@@ -79,12 +84,18 @@ if [ $QUICK -eq 1 ]; then
 fi
 
 step "builds: native, sanitized, Windows x86_64, Windows i686 (compiled and linked; cannot run here)"
+# Wine's prefix is made meanwhile: on a new machine that is seconds of
+# waiting for its first start, which the builds fill.
+( . scripts/wine-env.sh && pns_wine_up ) >"$LOGS/wine-up.log" 2>&1 &
+wine_up_pid=$!
+trap '( . scripts/wine-env.sh && pns_wine_down )' EXIT
 build native . -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF &
 build sanitize tests/fuzz "$CLANG" &
 build win64 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release &
 build win32 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DPNS_TESTS=OFF &
 wait_builds
+wait $wine_up_pid || { cat "$LOGS/wine-up.log"; echo "the Wine set-up failed" >&2; exit 1; }
 
 step "native unit tests"
 ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
