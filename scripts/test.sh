@@ -3,9 +3,9 @@
 # builds the core natively, with the sanitizers, and the program for 64-bit
 # and 32-bit Windows; runs the unit tests natively, under the sanitizers and
 # under Wine, checks the exe's imports, and runs the end-to-end tests under
-# Wine beside the fuzzing and the release builds (the zips, and a second
-# build elsewhere that must give the same bytes); then runs the shipped
-# examples from the unpacked zip.
+# Wine beside the release builds (the zips, and a second build elsewhere
+# that must give the same bytes); then the fuzzers, and the shipped examples
+# from the unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
 # Each build logs to build/logs/NAME.log, shown when it fails.
@@ -108,15 +108,10 @@ scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
 scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
 scripts/check-resources.sh build/win32/pnscript.exe
 
-step "tests under Wine (two at a time), beside the sanitizers and fuzzing (${FUZZ_SECONDS}s a target) and the release builds"
-# The end-to-end tests spend much of their time waiting for windows and
-# programs: the fuzzers use it. Niced, so that they take only what the tests
-# leave: a test that opens a megabyte in the editor allows it seconds, and
-# lost them once to fuzzers at the same priority on a busy machine.
-nice -n 19 tests/fuzz/run.sh "$FUZZ_SECONDS" >"$LOGS/fuzz.log" 2>&1 &
-fuzz_pid=$!
+step "tests under Wine (two at a time), beside the release builds"
 # The release's zips, and the same again from a copy of the sources in
-# another folder: builds only, niced beside the tests as the fuzzers are.
+# another folder: builds only, niced, so that they take what the tests
+# leave (a test that opens a megabyte in the editor allows it seconds).
 (
   nice -n 19 scripts/release.sh &&
     nice -n 19 scripts/check-reproducible.sh
@@ -141,12 +136,15 @@ if [ $wine_status -ne 0 ]; then
   wine_status=0
   ctest --test-dir build/win64 --output-on-failure --timeout 300 --rerun-failed || wine_status=$?
 fi
+
+step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target, two at a time)"
+# After the tests under Wine, not beside them: beside them the fuzzers got a
+# tenth of the inputs tried that the same seconds give on cores of their
+# own.
 fuzz_status=0
-wait $fuzz_pid || fuzz_status=$?
+tests/fuzz/run.sh "$FUZZ_SECONDS" || fuzz_status=$?
 release_status=0
 wait $release_pid || release_status=$?
-step "sanitizers and fuzzing"
-cat "$LOGS/fuzz.log"
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
