@@ -12,8 +12,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/build/bench"
 JOBS=$(nproc)
 
-# python3 runs the measurements; valgrind counts the reader's instructions.
-"$ROOT/scripts/install-deps.sh" python3 valgrind
+# valgrind counts the reader's instructions (python3, which runs the
+# measurements, is among the packages every command installs).
+"$ROOT/scripts/install-deps.sh" valgrind
 
 # The tool as its users get it (the build scripts/run.sh makes), without the
 # tests, in a folder of the benchmark's own.

@@ -19,12 +19,6 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr DWORD kRunTimeoutMs = 30000;
-
-std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
-std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
-const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
-
 // Paths longer than MAX_PATH exist only through the wide functions with
 // the \\?\ prefix; the tool's ANSI calls cannot reach them.
 std::wstring LongName(const std::string& path) {
@@ -69,8 +63,7 @@ TEST_P(BadScriptTest, RunsTheLinesItShouldAndEndsWithCodeZero) {
   EXPECT_EQ(ending.exitCode, 0u);
   EXPECT_FALSE(ending.windowSeen) << "a window or box appeared";
 
-  std::vector<std::string> ran;
-  for (const ProbeRun& run : ReadProbeLog(log)) ran.push_back(run.commandLine);
+  const std::vector<std::string> ran = ProbeCommandLines(log);
   ASSERT_EQ(ran.size(), GetParam().ran.size());
   for (size_t i = 0; i < ran.size(); ++i) {
     // Only the head of a huge command line is printed.
@@ -180,15 +173,13 @@ TEST_P(BadRunTest, ShowsOneErrorBoxThenTheEditor) {
   }
 
   Pnscript app(" \"" + script + "\"", log);
-  HWND box = app.WaitWindow("#32770");
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(WindowText(box), kAppTitle);
+  HWND box = WaitRunErrorBox(app);
+  ASSERT_NE(box, nullptr);
   std::string pattern = GetParam().pattern;
   const size_t slot = pattern.find("%s");
   if (slot != std::string::npos) pattern.replace(slot, 2, RegexQuote(script));
   const std::string text = MessageText(box);
   EXPECT_TRUE(std::regex_match(text, std::regex(pattern))) << text;
-  EXPECT_EQ(app.Form(0), nullptr) << "the editor came before the box was answered";
 
   ExpectEditorAfterStoppedRun(app, box, log);
 }
@@ -266,13 +257,7 @@ class BadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
     }
     longPath = folder + "\\s.pns";
     ASSERT_GT(longPath.size(), 260u);
-    HANDLE file = CreateFileW(LongName(longPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const std::string bytes = "RunWait \"" + ProbeExe() + "\" ran\r\n";
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteBytes(LongName(longPath), "RunWait \"" + ProbeExe() + "\" ran\r\n");
   }
   TempDir dir{"bad command line"};
   const std::string log = dir / "probe.log";
@@ -471,7 +456,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A small filesystem, mounted by the tests' set-up when it may (as root),
 // that a test fills to make a write fail midway.
-std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
 
 enum class SaveTarget { ReadOnlyFile, MissingFolder, HeldOpenFile, FullDisk };
 
@@ -498,14 +482,6 @@ class BadSaveTest : public EditorFixture, public ::testing::WithParamInterface<S
       }
       RemoveDirectoryA(folder.c_str());
     }
-  }
-
-  // Answers the file dialog that the command brought up with path.
-  void SaveAs(const std::string& path) {
-    HWND dialog = WaitFileDialog(app);
-    ASSERT_NE(dialog, nullptr) << "no save dialog";
-    FillFileDialog(dialog, path);
-    Finish(dialog);
   }
 
   std::string folder;
@@ -567,7 +543,7 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
 
   PostCommand(form, row.by == SaveBy::Save ? pns::kCmdSave : pns::kCmdSaveAs);
   if (row.by == SaveBy::SaveAs) {
-    ASSERT_NO_FATAL_FAILURE(SaveAs(path));
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
   }
   ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
   EXPECT_TRUE(NoDialog());
@@ -581,7 +557,7 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   PressButton(prompt, IDYES);
   ASSERT_NO_FATAL_FAILURE(Finish(prompt));
   if (row.by == SaveBy::SaveAs) {
-    ASSERT_NO_FATAL_FAILURE(SaveAs(path));
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
   }
   ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
   EXPECT_TRUE(NoDialog());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -137,14 +138,26 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + path);
+namespace {
+void WriteAndClose(HANDLE file, const std::string& bytes, const std::string& shownPath) {
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + shownPath);
   DWORD written = 0;
   const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
-  if (!ok || written != bytes.size()) throw std::runtime_error("short write to " + path);
+  if (!ok || written != bytes.size()) throw std::runtime_error("short write to " + shownPath);
+}
+}  // namespace
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  WriteAndClose(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes, path);
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  WriteAndClose(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes, "a file with a wide name");
 }
 
 bool Exists(const std::string& path) {
@@ -161,8 +174,12 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     if (name != "." && name != "..") names.push_back(name);
   } while (FindNextFileA(find, &found));
   FindClose(find);
+  std::sort(names.begin(), names.end());
   return names;
 }
+
+std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
+std::string FewInodes() { return FromUnix(PNS_FEW_INODES_UNIX); }
 
 void FillDisk(const std::string& folder, size_t room) {
   const std::string slack = folder + "\\slack";
@@ -408,6 +425,17 @@ bool AnyWindowOnScreen(const Pnscript& app) {
   return false;
 }
 
+HWND WaitRunErrorBox(Pnscript& app) {
+  const HWND box = app.WaitWindow("#32770");
+  if (!box) {
+    ADD_FAILURE() << "no error box";
+    return nullptr;
+  }
+  EXPECT_EQ(WindowText(box), kAppTitle);
+  EXPECT_EQ(app.Form(0), nullptr) << "the editor came before the box was answered";
+  return box;
+}
+
 void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog,
                                  size_t linesRan) {
   PressButton(box, IDOK);
@@ -476,6 +504,12 @@ std::vector<ProbeRun> ReadProbeLog(const std::string& path) {
     runs.push_back(run);
   }
   return runs;
+}
+
+std::vector<std::string> ProbeCommandLines(const std::string& path) {
+  std::vector<std::string> lines;
+  for (const ProbeRun& run : ReadProbeLog(path)) lines.push_back(run.commandLine);
+  return lines;
 }
 
 double TickSeconds(long long from, long long to) {
@@ -575,13 +609,28 @@ void EditorSession::Finish(HWND dialog) {
   Sync(form);
 }
 
+namespace {
+template <typename Path>
+void AnswerWith(EditorSession& session, const Path& path) {
+  HWND dialog = WaitFileDialog(session.app);
+  ASSERT_NE(dialog, nullptr) << "no file dialog";
+  EXPECT_FALSE(IsWindowEnabled(session.form)) << "the editor takes input while the dialog is up";
+  FillFileDialog(dialog, path);
+  session.Finish(dialog);
+}
+}  // namespace
+
+void EditorSession::AnswerFileDialog(const std::string& path) { AnswerWith(*this, path); }
+void EditorSession::AnswerFileDialog(const std::wstring& path) { AnswerWith(*this, path); }
+
 void EditorSession::ChooseFile(int command, const std::string& path) {
   PostCommand(form, command);
-  HWND dialog = WaitFileDialog(app);
-  ASSERT_NE(dialog, nullptr) << "no file dialog";
-  EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the dialog is up";
-  FillFileDialog(dialog, path);
-  Finish(dialog);
+  AnswerFileDialog(path);
+}
+
+void EditorSession::ChooseFile(int command, const std::wstring& path) {
+  PostCommand(form, command);
+  AnswerFileDialog(path);
 }
 
 void EditorSession::OpenFile(const std::string& path, const std::string& fileName) {

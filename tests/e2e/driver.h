@@ -17,6 +17,13 @@ inline const std::string kAppTitle = "ポロネクスクリプト";
 inline const std::string kEditorTitle = "ポロネクスクリプト･エディター";
 // The editor's caption after a file of that name was opened or saved.
 inline std::string CaptionOf(const std::string& fileName) { return fileName + " - " + kEditorTitle; }
+// The tool's file errors.
+inline std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
+inline std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
+inline const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
+
+// How long a run that should end by itself is given.
+constexpr DWORD kRunTimeoutMs = 30000;
 
 // A Unix path as Wine shows it, on drive Z:.
 std::string FromUnix(const char* unixPath);
@@ -43,9 +50,17 @@ class TempDir {
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The same for a path the ANSI functions cannot reach (a name the code page
+// lacks, or longer than MAX_PATH with the \\?\ prefix).
+void WriteBytes(const std::wstring& path, const std::string& bytes);
 bool Exists(const std::string& path);
-// Names of the files in a folder, without "." and "..".
+// Names of the files in a folder, without "." and "..", sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+// The small filesystems that the tests' set-up mounts when run as root (a
+// file "mounted" in them says so): one of 1 MB, and one with room for few
+// files.
+std::string TinyFs();
+std::string FewInodes();
 // Fills the disk that holds folder, all but `room` bytes, with the files
 // "slack" and "filler" in folder.
 void FillDisk(const std::string& folder, size_t room);
@@ -180,6 +195,9 @@ bool AnyWindowOnScreen(const Pnscript& app);
 // stays open until it is closed, then ends with code 1: the run failed.
 void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& probeLog,
                                  size_t linesRan = 0);
+// The error box of a run that stopped, titled with the application title and
+// up before the editor; nullptr (and a failure) when none came.
+HWND WaitRunErrorBox(Pnscript& app);
 
 // One line of the probe's log.
 struct ProbeRun {
@@ -188,6 +206,8 @@ struct ProbeRun {
   std::string commandLine;
 };
 std::vector<ProbeRun> ReadProbeLog(const std::string& path);
+// The command lines of the probe's log, in order.
+std::vector<std::string> ProbeCommandLines(const std::string& path);
 // Seconds between two probe ticks.
 double TickSeconds(long long from, long long to);
 
@@ -259,8 +279,12 @@ class EditorSession {
   // A dialog was answered: waits until it has gone and the command that
   // showed it has gone back to the message loop (or to its next dialog).
   void Finish(HWND dialog);
+  // Answers the file dialog that a command brought up with path.
+  void AnswerFileDialog(const std::string& path);
+  void AnswerFileDialog(const std::wstring& path);
   // Chooses the command and answers its file dialog with path.
   void ChooseFile(int command, const std::string& path);
+  void ChooseFile(int command, const std::wstring& path);
   // Opens a file from the File menu, with the text unmodified.
   void OpenFile(const std::string& path, const std::string& fileName);
   // Save on a document that has a file: written without a dialog.

@@ -5,7 +5,6 @@
 // bad_input_test.cpp.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <thread>
 
 #include "editor_fixture.h"
@@ -164,10 +163,7 @@ TEST_P(PromptTest, AsksAboutUnsavedChangesAndDoesWhatTheAnswerSays) {
     PressButton(dialog, IDCANCEL);
     Finish(dialog);
   } else if (command == Command::Open) {
-    HWND dialog = WaitFileDialog(app);
-    ASSERT_NE(dialog, nullptr) << "no open dialog after the prompt";
-    FillFileDialog(dialog, b);
-    Finish(dialog);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(b));
     EXPECT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("b.pns"); }, 10000));
     EXPECT_EQ(EditText(edit), "REM b\r\n");
     EXPECT_FALSE(EditModified(edit));
@@ -179,9 +175,7 @@ TEST_P(PromptTest, AsksAboutUnsavedChangesAndDoesWhatTheAnswerSays) {
 
   EXPECT_EQ(ReadBytes(a), answer == IDYES ? modifiedText : "REM a\r\n");
   EXPECT_EQ(ReadBytes(b), "REM b\r\n");
-  auto names = ListFolder(dir.Path());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.pns", "b.pns"}));
+  EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"a.pns", "b.pns"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,8 +7,6 @@
 namespace e2e {
 namespace {
 
-constexpr DWORD kRunTimeoutMs = 30000;
-
 class RunModeTest : public ::testing::Test {
  protected:
   TempDir dir{"run mode"};  // a space in the name on purpose

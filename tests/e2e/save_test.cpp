@@ -5,7 +5,6 @@
 // that another program holds open.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,18 +20,8 @@ namespace {
 using pns::kCmdOpen;
 using pns::kCmdSaveAs;
 
-constexpr DWORD kRunTimeoutMs = 30000;
-const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
-
-std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
-
 std::string NamePart(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
-std::vector<std::string> SortedListing(const std::string& folder) {
-  auto names = ListFolder(folder);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool IsWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
@@ -124,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const std::string& folder) {
                    EXPECT_TRUE(GetFileAttributesA((folder + "\\x.pns").c_str()) & FILE_ATTRIBUTE_HIDDEN);
-                   EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+                   EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"x.pns"});
                  }},
         KeepCase{"hard_link",
                  [](const std::string& folder) {
@@ -137,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string& folder) {
                    EXPECT_EQ(ReadBytes(folder + "\\y.pns"), "new");
                    EXPECT_EQ(LinkCount(folder + "\\x.pns"), 2u);
-                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
+                   EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
                  }},
         KeepCase{"symbolic_link",
                  [](const std::string& folder) {
@@ -149,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(ReadBytes(folder + "\\t.pns"), "new");
                    EXPECT_EQ(FinalPath(folder + "\\l.pns"), FinalPath(folder + "\\t.pns"))
                        << "the link became a file of its own";
-                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"l.pns", "t.pns"}));
+                   EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"l.pns", "t.pns"}));
                  }},
         // What a save that was killed leaves: removed by the next one.
         KeepCase{"leftover_of_a_killed_save",
@@ -159,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return folder + "\\x.pns";
                  },
                  [](const std::string& folder) {
-                   EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+                   EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"x.pns"});
                  }},
         KeepCase{"leftover_beside_a_hard_link",
                  [](const std::string& folder) {
@@ -172,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const std::string& folder) {
                    EXPECT_EQ(ReadBytes(folder + "\\y.pns"), "new");
-                   EXPECT_EQ(SortedListing(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
+                   EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,16 +190,12 @@ TEST_F(SaveFolderTest, DeepFolderWithJapaneseNames) {
   SetEditText(edit, "Run b");
   ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
   EXPECT_EQ(ReadBytes(path), "Run b");
-  EXPECT_EQ(SortedListing(folder), std::vector<std::string>{"x.pns"});
+  EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"x.pns"});
 
   SetEditText(edit, "");
   ASSERT_NO_FATAL_FAILURE(OpenFile(path, "x.pns"));
   EXPECT_EQ(EditText(edit), "Run b");
 }
-
-// The small filesystems that the tests' set-up mounts when run as root.
-std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
-std::string FewInodes() { return FromUnix(PNS_FEW_INODES_UNIX); }
 
 // A folder of the test's own on one of them, removed with what is in it.
 class MountedFolder {
@@ -251,7 +236,7 @@ TEST_F(SaveFolderTest, FolderThatTakesNoNewFileIsSavedInPlace) {
   SetEditText(edit, "new text, longer than the old");
   ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
   EXPECT_EQ(ReadBytes(path), "new text, longer than the old");
-  EXPECT_EQ(SortedListing(folder.Path()), std::vector<std::string>{"x.pns"});
+  EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"x.pns"});
 }
 
 // The disk fills while a hard-linked file is written in place: the old text
@@ -267,7 +252,7 @@ TEST_F(SaveFolderTest, InPlaceSaveThatFailsMidwayPutsTheOldTextBack) {
   ASSERT_TRUE(CreateHardLinkA(y.c_str(), x.c_str(), nullptr));
   ASSERT_NO_FATAL_FAILURE(OpenFile(x, "x.pns"));
   ASSERT_NO_FATAL_FAILURE(FillDisk(folder.Path(), 16 * 1024));
-  const auto before = SortedListing(folder.Path());
+  const auto before = ListFolder(folder.Path());
 
   // More than the room left, in lines: the edit control wraps one huge line
   // slowly.
@@ -281,7 +266,7 @@ TEST_F(SaveFolderTest, InPlaceSaveThatFailsMidwayPutsTheOldTextBack) {
   EXPECT_TRUE(EditModified(edit));
   EXPECT_TRUE(ReadBytes(x) == old);
   EXPECT_TRUE(ReadBytes(y) == old);
-  EXPECT_EQ(SortedListing(folder.Path()), before);
+  EXPECT_EQ(ListFolder(folder.Path()), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +302,8 @@ bool ReadsAsExpected(const std::string& path, bool failing) {
 // A run of path stops at the file-open error box, then the editor.
 void ExpectRunRefused(const std::string& path, const std::string& log) {
   Pnscript app(" \"" + path + "\"", log);
-  HWND box = app.WaitWindow("#32770");
-  ASSERT_NE(box, nullptr) << "no error box";
+  HWND box = WaitRunErrorBox(app);
+  ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageText(box), OpenError(path));
   ExpectEditorAfterStoppedRun(app, box, log);
 }

@@ -10,8 +10,6 @@
 namespace e2e {
 namespace {
 
-constexpr DWORD kRunTimeoutMs = 30000;
-
 // A window station and its desktop of the test's own, not interactive: the
 // tool started there reads WSF_VISIBLE clear, as under a task that runs
 // whether the user is logged on or not.
@@ -137,7 +135,6 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     std::printf("the event log is checked only when run through scripts/wine-run\n");
     return;
   }
-  // Standard output is buffered; the event lines were written unbuffered.
   events = output.Since();
   if (c.eventText) {
     EXPECT_NE(events.find(std::string("err:eventlog:ReportEventW L\"") + c.eventText),

@@ -13,9 +13,6 @@
 namespace e2e {
 namespace {
 
-using namespace std::string_literals;
-
-constexpr DWORD kRunTimeoutMs = 30000;
 const std::wstring kYen = L"\u00A5";
 
 std::wstring Wide(const std::string& ansi) {
@@ -69,21 +66,6 @@ const struct EncodingCase {
     {"UTF-16 BE", Encoding::Utf16Be},
 };
 
-void WriteWide(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(written, bytes.size());
-}
-
-std::vector<std::string> CommandLines(const std::string& log) {
-  std::vector<std::string> lines;
-  for (const ProbeRun& run : ReadProbeLog(log)) lines.push_back(run.commandLine);
-  return lines;
-}
 
 class UnicodeRunTest : public ::testing::Test {
  protected:
@@ -129,7 +111,7 @@ TEST_F(UnicodeRunTest, TheSameScriptInEveryEncodingRunsTheSamePrograms) {
     EXPECT_EQ(RunToEnd(app), 0u);
     // Run does not wait: its program may log after the tool has ended.
     ASSERT_TRUE(WaitFor([&] { return ReadProbeLog(log).size() >= expected.size(); }, 10000));
-    EXPECT_EQ(CommandLines(log), expected);
+    EXPECT_EQ(ProbeCommandLines(log), expected);
   }
 }
 
@@ -161,12 +143,11 @@ TEST_F(UnicodeRunTest, ALineWithACharacterTheCodePageLacksStopsTheRun) {
     WriteBytes(script, c.bytes);
 
     Pnscript app(" \"" + script + "\"", log);
-    HWND box = app.WaitWindow("#32770");
-    ASSERT_NE(box, nullptr) << "no error box";
-    EXPECT_EQ(WindowText(box), kAppTitle);
+    HWND box = WaitRunErrorBox(app);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageText(box),
               "ﾌｧｲﾙ " + script + " の " + std::to_string(c.line) + " 行目に使えない文字があります.");
-    EXPECT_EQ(CommandLines(log), std::vector<std::string>{" first"});
+    EXPECT_EQ(ProbeCommandLines(log), std::vector<std::string>{" first"});
     ExpectEditorAfterStoppedRun(app, box, log, 1);
   }
 }
@@ -179,7 +160,7 @@ TEST_F(UnicodeRunTest, ANameTheCodePageLacksNamesNoFile) {
   ASSERT_TRUE(CreateDirectoryA((dir / "a").c_str(), nullptr));
   WriteBytes(dir / "a\\b.pns", rw + " a-backslash-b");
   const std::wstring folder = Wide(dir.Path());
-  WriteWide(folder + L"\\a" + kYen + L"b.pns", rw + " a-yen-b");
+  WriteBytes(folder + L"\\a" + kYen + L"b.pns", rw + " a-yen-b");
   WriteBytes(dir / "表ソ.pns", rw + " japanese");
 
   const struct {
@@ -198,29 +179,20 @@ TEST_F(UnicodeRunTest, ANameTheCodePageLacksNamesNoFile) {
     DeleteFileA(log.c_str());
     Pnscript app(c.tail, log);
     EXPECT_EQ(RunToEnd(app), c.code);
-    EXPECT_EQ(CommandLines(log), c.ran);
+    EXPECT_EQ(ProbeCommandLines(log), c.ran);
   }
 }
 
 // The file dialogs: a chosen name that the code page cannot hold is refused
 // with the command's error box, and nothing is opened, added or written.
-class UnicodeDialogTest : public EditorFixture {
- protected:
-  void ChooseWide(int command, const std::wstring& path) {
-    PostCommand(form, command);
-    HWND dialog = WaitFileDialog(app);
-    ASSERT_NE(dialog, nullptr) << "no file dialog";
-    FillFileDialog(dialog, path);
-    Finish(dialog);
-  }
-};
+class UnicodeDialogTest : public EditorFixture {};
 
 TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
   ASSERT_TRUE(CreateDirectoryA((dir / "c").c_str(), nullptr));
   const std::string old = "Run old\r\n";
   WriteBytes(dir / "c\\d.pns", old);
   const std::wstring chosen = Wide(dir.Path()) + L"\\c" + kYen + L"d.pns";
-  WriteWide(chosen, "Run yen\r\n");
+  WriteBytes(chosen, "Run yen\r\n");
   const std::string shown = dir / "c?d.pns";
 
   const struct {
@@ -228,10 +200,10 @@ TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
     int command;
     std::string message;
   } cases[] = {
-      {"Open", pns::kCmdOpen, "ﾌｧｲﾙ " + shown + " は開けません."},
-      {"Run insertion", pns::kCmdInsertRun, "ﾌｧｲﾙ " + shown + " は開けません."},
-      {"RunWait insertion", pns::kCmdInsertRunWait, "ﾌｧｲﾙ " + shown + " は開けません."},
-      {"Save As", pns::kCmdSaveAs, "ﾌｧｲﾙ " + shown + " を作成できません."},
+      {"Open", pns::kCmdOpen, OpenError(shown)},
+      {"Run insertion", pns::kCmdInsertRun, OpenError(shown)},
+      {"RunWait insertion", pns::kCmdInsertRunWait, OpenError(shown)},
+      {"Save As", pns::kCmdSaveAs, CreateError(shown)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,8 +213,8 @@ TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
     if (modified) Type(edit, "!");
     const std::string before = EditText(edit);
     const auto folderBefore = ListFolder(dir.Path());
-    ChooseWide(c.command, chosen);
-    ErrorBox(c.message);
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(c.command, chosen));
+    ASSERT_NO_FATAL_FAILURE(ErrorBox(c.message));
     EXPECT_EQ(EditText(edit), before);
     EXPECT_EQ(EditModified(edit), modified);
     EXPECT_EQ(WindowText(form), kEditorTitle) << "the document took a name";
@@ -263,10 +235,10 @@ TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
     SCOPED_TRACE(e.name);
     const std::string name = std::to_string(static_cast<int>(e.encoding)) + ".pns";
     WriteBytes(dir / name, Encode(Wide(text), e.encoding));
-    OpenFile(dir / name, name);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(dir / name, name));
     EXPECT_EQ(EditText(edit), shown);
     EXPECT_EQ(EditModified(edit), e.encoding != Encoding::ShiftJis);
-    SaveWithoutDialog();
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
     EXPECT_EQ(ReadBytes(dir / name), shown);
     caption = CaptionOf(name);
   }
@@ -274,8 +246,8 @@ TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
   const std::string path = dir / "x.pns";
   WriteBytes(path, Encode(L"Run a\r\nRun C:\\a" + kYen + L"b.exe", Encoding::Utf8));
   SetEditText(edit, "before");
-  ChooseFile(pns::kCmdOpen, path);
-  ErrorBox("ﾌｧｲﾙ " + path + " は開けません.");
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(pns::kCmdOpen, path));
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(OpenError(path)));
   EXPECT_EQ(EditText(edit), "before");
   EXPECT_EQ(WindowText(form), caption);
 }

@@ -16,39 +16,13 @@
 #include "platform/script_text.h"
 #include "runner/script_lang.h"
 #include "tests/unit/fake_code_page.h"
+#include "tests/unit/unicode_bytes.h"
 
 namespace {
 
 std::string SwapPairs(std::string_view bytes) {
   std::string out(bytes);
   for (size_t i = 0; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
-  return out;
-}
-
-// Well-formed UTF-16 (as the stand-in's inverse gives) as UTF-8.
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (const char16_t u : text) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string ToUtf16Le(std::u16string_view text) {
-  std::string out;
-  for (const char16_t u : text) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  }
   return out;
 }
 
@@ -83,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (decoded->badLine == 0) {
     const std::u16string units = pns::FakeCodePage::ToUtf16(decoded->text);
-    for (const std::string& saved : {"\xEF\xBB\xBF" + ToUtf8(units), "\xFF\xFE" + ToUtf16Le(units)}) {
+    const std::string utf8 = "\xEF\xBB\xBF" + pns::Utf8Bytes(units);
+    const std::string utf16 = "\xFF\xFE" + pns::Utf16Bytes(units, false);
+    for (const std::string& saved : {utf8, utf16}) {
       const auto again = pns::DecodeScriptText(saved, codePage);
       FUZZ_CHECK(again && again->badLine == 0 && again->text == decoded->text);
     }

@@ -239,7 +239,9 @@ TEST(DocumentGuard, EveryAnswer) {
     if (c.action == Action::Close) {
       EXPECT_EQ(mayClose, c.goesOn);
       EXPECT_EQ(view.text, "Run a");
-    } else if (!c.goesOn) {
+    }
+    if (!c.goesOn) {
+      // Stopped, whichever command it was: the document is as it was.
       EXPECT_EQ(view.text, "Run a");
       EXPECT_TRUE(view.modified);
       EXPECT_EQ(document.CurrentFileName(), name);
@@ -249,7 +251,7 @@ TEST(DocumentGuard, EveryAnswer) {
       EXPECT_EQ(view.text, "");
       EXPECT_FALSE(view.modified);
       EXPECT_EQ(document.CurrentFileName(), "Untitled");
-    } else {
+    } else if (c.action == Action::Open) {
       EXPECT_EQ(view.text, "Run b\r\n");
       EXPECT_FALSE(view.modified);
       EXPECT_EQ(document.CurrentFileName(), kB);
