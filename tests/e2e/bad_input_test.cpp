@@ -473,31 +473,23 @@ struct SaveCase {
 
 class BadSaveTest : public EditorFixture, public ::testing::WithParamInterface<SaveCase> {
  protected:
-  void TearDown() override {
-    // The small filesystem is no folder of the test's own.
-    if (GetParam().target == SaveTarget::FullDisk && !folder.empty()) {
-      for (const std::string& name : ListFolder(folder)) {
-        SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA((folder + "\\" + name).c_str());
-      }
-      RemoveDirectoryA(folder.c_str());
-    }
-  }
+  void TearDown() override { End(); }
 
   std::string folder;
+  std::optional<TempDir> onTinyFs;  // the folder, where the disk must fill
 };
 
 TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   const SaveCase& row = GetParam();
-  folder = dir / "own";
   if (row.target == SaveTarget::FullDisk) {
     if (!Exists(TinyFs() + "\\mounted")) {
-      folder.clear();
       GTEST_SKIP() << "no small filesystem mounted at " << TinyFs() << " (needs root)";
     }
-    folder = TinyFs() + "\\save " + std::to_string(GetCurrentProcessId());
+    folder = onTinyFs.emplace("save", TinyFs()).Path();
+  } else {
+    folder = dir / "own";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   }
-  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   const std::string old = "Run old\r\n";
   std::string path = folder + "\\x.pns";
   std::string message = CreateError(path);

@@ -113,17 +113,18 @@ std::string FromUnix(const char* unixPath) {
 std::string PnscriptExe() { return FromUnix(PNS_EXE_UNIX); }
 std::string ProbeExe() { return FromUnix(PNS_PROBE_UNIX); }
 
-TempDir::TempDir(const std::string& nameHint) {
+TempDir::TempDir(const std::string& nameHint, const std::string& parent) {
   static int counter = 0;
   char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
+  GetTempPathA(sizeof temp, temp);  // ends in a backslash
+  const std::string folder = parent.empty() ? std::string(temp) : parent + "\\";
   // Process ids come back soon under Wine: a folder that an earlier test
   // could not remove (a dangling link, say) must not stop this one.
   for (int attempt = 0;; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "pns %s %lu-%d", nameHint.c_str(), GetCurrentProcessId(),
                   ++counter);
-    path_ = std::string(temp) + name;
+    path_ = folder + name;
     RemoveTree(path_);
     if (CreateDirectoryA(path_.c_str(), nullptr)) return;
     if (attempt == 20) throw std::runtime_error("cannot create " + path_);
@@ -273,16 +274,19 @@ Pnscript::Pnscript(const std::wstring& tail, const std::string& probeLog) {
 }
 
 Pnscript::~Pnscript() {
-  if (Running()) {
-    // Left open by a failed test: close politely first, then end it, and
-    // never let a prompt keep it alive.
-    for (HWND window : Windows()) PostMessageA(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_, 300) == WAIT_TIMEOUT) {
-      TerminateProcess(process_, 1);
-      WaitForSingleObject(process_, 5000);
-    }
-  }
+  End();
   CloseHandle(process_);
+}
+
+void Pnscript::End() {
+  if (!Running()) return;
+  // Left open by a failed test: close politely first, then end it, and
+  // never let a prompt keep it alive.
+  for (HWND window : Windows()) PostMessageA(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process_, 300) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
 }
 
 bool Pnscript::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
@@ -444,7 +448,7 @@ void ExpectEditorAfterStoppedRun(Pnscript& app, HWND box, const std::string& pro
   EXPECT_EQ(app.WaitWindow("#32770", 0), nullptr) << "a second box";
   // The run never finished, so the task-bar button keeps the run's title;
   // the editor is empty and untouched.
-  const HWND appWindow = app.WaitWindow("PnsApplication");
+  const HWND appWindow = app.WaitWindow(kAppWindowClass);
   ASSERT_NE(appWindow, nullptr);
   EXPECT_EQ(WindowText(appWindow), kAppTitle);
   EXPECT_EQ(WindowText(form), kEditorTitle);
@@ -568,8 +572,11 @@ void PressKey(HWND window, UINT virtualKey) {
 
 // --- EditorSession ---
 
-EditorSession::~EditorSession() {
+EditorSession::~EditorSession() { End(); }
+
+void EditorSession::End() {
   if (edit && app.Running()) SetEditText(edit, "");
+  app.End();
 }
 
 bool EditorSession::WaitReady(DWORD timeoutMs) {

@@ -17,6 +17,8 @@ inline const std::string kAppTitle = "ポロネクスクリプト";
 inline const std::string kEditorTitle = "ポロネクスクリプト･エディター";
 // The editor's caption after a file of that name was opened or saved.
 inline std::string CaptionOf(const std::string& fileName) { return fileName + " - " + kEditorTitle; }
+// The class of the application's own window: the task-bar button's.
+inline const char kAppWindowClass[] = "PnsApplication";
 // The tool's file errors.
 inline std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
 inline std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
@@ -34,9 +36,11 @@ std::string ProbeExe();
 
 // A fresh folder of the test's own, removed with everything in it at the end.
 // Its name may hold a space, to prove that paths are quoted where they must.
+// It is made in the temporary folder, or in parent (one of the small
+// filesystems, say).
 class TempDir {
  public:
-  explicit TempDir(const std::string& nameHint = "e2e");
+  explicit TempDir(const std::string& nameHint = "e2e", const std::string& parent = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -133,6 +137,8 @@ class Pnscript {
   // Waits for the process to end; true and its exit code if it did in time.
   bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
   bool Running() const;
+  // Ends the process if it still runs: closed, or else terminated.
+  void End();
   // Waits for the process to end, watching all the while for a window on
   // screen (a box shown for a moment would be missed by a look at the end).
   Ending WatchUntilExit(DWORD timeoutMs);
@@ -261,9 +267,12 @@ void PressKey(HWND window, UINT virtualKey);
 class EditorSession {
  public:
   EditorSession() = default;
-  // Empties the text, so that the close asks nothing; the process is then
-  // ended by Pnscript's destructor, before the folder is removed.
+  // Ends the session, before the folder is removed.
   ~EditorSession();
+  // Empties the text, so that the close asks nothing, and ends the process:
+  // for a test whose own folders must outlive it (the process may still
+  // have one as its current folder, which cannot be removed).
+  void End();
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
 

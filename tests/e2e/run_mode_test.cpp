@@ -151,7 +151,7 @@ TEST_F(RunModeTest, ACloseDuringAWaitIsNotedAndTheRunGoesOn) {
   const std::string script =
       Script(RunWait(" first --sleep=3000") + "\r\n" + RunWait(" second") + "\r\n");
   Pnscript app(" \"" + script + "\"", log);
-  const HWND appWindow = app.WaitWindow("PnsApplication");
+  const HWND appWindow = app.WaitWindow(kAppWindowClass);
   ASSERT_NE(appWindow, nullptr);
   // Inside the first program's sleep, however slow the machine: otherwise
   // the run could end before the close and the wait would go untested.

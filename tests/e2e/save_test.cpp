@@ -197,31 +197,12 @@ TEST_F(SaveFolderTest, DeepFolderWithJapaneseNames) {
   EXPECT_EQ(EditText(edit), "Run b");
 }
 
-// A folder of the test's own on one of them, removed with what is in it.
-class MountedFolder {
- public:
-  MountedFolder(const std::string& mount, const std::string& name)
-      : path_(mount + "\\" + name + " " + std::to_string(GetCurrentProcessId())) {}
-  ~MountedFolder() {
-    for (const std::string& name : ListFolder(path_)) DeleteFileA((path_ + "\\" + name).c_str());
-    RemoveDirectoryA(path_.c_str());
-  }
-  MountedFolder(const MountedFolder&) = delete;
-  MountedFolder& operator=(const MountedFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // A volume with no free entries: the file may be written, no file may be
 // added beside it.
 TEST_F(SaveFolderTest, FolderThatTakesNoNewFileIsSavedInPlace) {
   if (!Exists(FewInodes() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
-  MountedFolder folder(FewInodes(), "save");
-  MountedFolder filler(FewInodes(), "fill");
-  ASSERT_TRUE(CreateDirectoryA(folder.Path().c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryA(filler.Path().c_str(), nullptr));
+  TempDir folder("save", FewInodes());
+  TempDir filler("fill", FewInodes());
   const std::string path = folder.Path() + "\\x.pns";
   WriteBytes(path, "old");
   for (int i = 0;; ++i) {
@@ -243,8 +224,7 @@ TEST_F(SaveFolderTest, FolderThatTakesNoNewFileIsSavedInPlace) {
 // goes back under both names, and nothing is left beside them.
 TEST_F(SaveFolderTest, InPlaceSaveThatFailsMidwayPutsTheOldTextBack) {
   if (!Exists(TinyFs() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
-  MountedFolder folder(TinyFs(), "save");
-  ASSERT_TRUE(CreateDirectoryA(folder.Path().c_str(), nullptr));
+  TempDir folder("save", TinyFs());
   const std::string x = folder.Path() + "\\x.pns";
   const std::string y = folder.Path() + "\\y.pns";
   const std::string old(8192, 'o');

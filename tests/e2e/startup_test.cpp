@@ -7,8 +7,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kAppWindowClass[] = "PnsApplication";
-
 TEST(StartupTest, ShowStateDecidesHowTheEditorComesUp) {
   const struct {
     const char* name;

@@ -188,7 +188,7 @@ TEST(StartupRecordTest, AStartedProgramGetsNoStandardHandlesOrFileTable) {
   {
     Pnscript app(launch);
     // Started minimised, the run waits for a restore from the task bar.
-    const HWND appWindow = app.WaitWindow("PnsApplication");
+    const HWND appWindow = app.WaitWindow(kAppWindowClass);
     ASSERT_NE(appWindow, nullptr);
     PostMessageA(appWindow, WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
