@@ -44,14 +44,12 @@ build() {
   echo "built build/$name in $((SECONDS - start)) s"
 }
 
-# The builds run side by side, started with "&": while one is in its serial
-# part (GoogleTest, the links) the others use the cores.
+# The builds (and the Wine set-up) run side by side, started with "&":
+# while one is in its serial part (GoogleTest, the links) the others use the
+# cores.
 wait_builds() {
   local failed=0
-  for pid in $(jobs -p); do
-    [ "$pid" = "${wine_up_pid:-}" ] && continue
-    wait "$pid" || failed=1
-  done
+  for pid in $(jobs -p); do wait "$pid" || failed=1; done
   return $failed
 }
 
@@ -86,8 +84,13 @@ fi
 step "builds: native, sanitized, Windows x86_64, Windows i686 (compiled and linked; cannot run here)"
 # Wine's prefix is made meanwhile: on a new machine that is seconds of
 # waiting for its first start, which the builds fill.
-( . scripts/wine-env.sh && pns_wine_up ) >"$LOGS/wine-up.log" 2>&1 &
-wine_up_pid=$!
+(
+  . scripts/wine-env.sh && pns_wine_up >"$LOGS/wine-up.log" 2>&1 || {
+    cat "$LOGS/wine-up.log"
+    echo "the Wine set-up failed (log: $LOGS/wine-up.log)" >&2
+    exit 1
+  }
+) &
 trap '( . scripts/wine-env.sh && pns_wine_down )' EXIT
 build native . -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF &
 build sanitize tests/fuzz "$CLANG" &
@@ -95,7 +98,6 @@ build win64 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" -DCMAKE_BU
 build win32 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DPNS_TESTS=OFF &
 wait_builds
-wait $wine_up_pid || { cat "$LOGS/wine-up.log"; echo "the Wine set-up failed" >&2; exit 1; }
 
 step "native unit tests"
 ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
