@@ -53,6 +53,14 @@ wait_builds() {
   return $failed
 }
 
+native_unit_tests() {
+  step "native unit tests"
+  ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
+    scripts/show-failures.sh build/native
+    exit 1
+  }
+}
+
 START=$SECONDS
 step() { printf '\n== [%d s] %s\n' "$((SECONDS - START))" "$*"; }
 
@@ -70,11 +78,7 @@ if [ $QUICK -eq 1 ]; then
   build native . -DCMAKE_BUILD_TYPE=Debug -DPNS_E2E=OFF &
   build sanitize tests/fuzz "$CLANG" -- unit_tests_asan &
   wait_builds
-  step "native unit tests"
-  ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
-  scripts/show-failures.sh build/native
-  exit 1
-}
+  native_unit_tests
   step "unit tests under the sanitizers"
   tests/fuzz/run.sh --unit
   step "all unit tests passed"
@@ -99,11 +103,7 @@ build win32 . -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUIL
   -DPNS_TESTS=OFF &
 wait_builds
 
-step "native unit tests"
-ctest --test-dir build/native --output-on-failure -j"$JOBS" || {
-  scripts/show-failures.sh build/native
-  exit 1
-}
+native_unit_tests
 
 step "imports: the system's DLLs only"
 scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe

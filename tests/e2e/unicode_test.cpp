@@ -66,7 +66,6 @@ const struct EncodingCase {
     {"UTF-16 BE", Encoding::Utf16Be},
 };
 
-
 class UnicodeRunTest : public ::testing::Test {
  protected:
   // Runs to the end without a window; the exit code.
