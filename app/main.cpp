@@ -3,14 +3,14 @@
 // window's first-show action; then the message loop until the tool ends.
 #include <windows.h>
 
-#include "app/check_run.h"
+#include "app/switches.h"
 #include "app/exit_codes.h"
-#include "app/script_run.h"
+#include "app/run_mode.h"
 #include "editor/win/editor_window.h"
 #include "platform/win/application.h"
 #include "platform/win/unattended.h"
 #include "runner/command_line.h"
-#include "runner/win/arguments.h"
+#include "runner/win/command_line.h"
 #include "words/texts.h"
 
 namespace {

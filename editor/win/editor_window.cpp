@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "editor/win/menu_ids.h"
-#include "editor/win/save_files.h"
+#include "editor/win/safe_save.h"
 #include "platform/win/application.h"
 #include "platform/win/checked.h"
 #include "platform/win/confirm_dialog.h"

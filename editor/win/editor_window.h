@@ -10,7 +10,7 @@
 #include "platform/win/file_dialog.h"
 #include "platform/win/form.h"
 #include "platform/win/memo.h"
-#include "script/win/ansi_code_page.h"
+#include "script/win/code_page.h"
 
 namespace pns {
 

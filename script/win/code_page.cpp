@@ -1,4 +1,4 @@
-#include "script/win/ansi_code_page.h"
+#include "script/win/code_page.h"
 
 #include "platform/win/ansi.h"
 

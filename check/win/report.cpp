@@ -1,4 +1,4 @@
-#include "check/win/check_mode.h"
+#include "check/win/report.h"
 
 #include <cstddef>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/report.h"
-#include "check/win/system_probe.h"
+#include "check/win/analysis.h"
 #include "platform/win/files.h"
 #include "platform/win/text_window.h"
 #include "platform/win/unattended.h"

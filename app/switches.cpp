@@ -1,16 +1,16 @@
-#include "app/check_run.h"
+#include "app/switches.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "app/exit_codes.h"
-#include "app/script_run.h"
-#include "check/win/check_mode.h"
+#include "app/run_mode.h"
+#include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"
 #include "runner/command_line.h"
-#include "runner/win/arguments.h"
+#include "runner/win/command_line.h"
 
 namespace pns {
 namespace {

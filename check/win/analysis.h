@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/analysis.h"
-#include "script/win/ansi_code_page.h"
+#include "script/win/code_page.h"
 
 namespace pns::win {
 

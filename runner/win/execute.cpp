@@ -1,4 +1,4 @@
-#include "runner/win/system_actions.h"
+#include "runner/win/execute.h"
 
 #include <windows.h>
 

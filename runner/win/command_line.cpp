@@ -1,9 +1,9 @@
-#include "runner/win/arguments.h"
+#include "runner/win/command_line.h"
 
 #include <windows.h>
 
 #include "runner/command_line.h"
-#include "script/win/ansi_code_page.h"
+#include "script/win/code_page.h"
 
 namespace pns::win {
 

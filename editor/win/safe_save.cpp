@@ -1,7 +1,7 @@
 // The file operations of a save on Win32: what the save policy
 // (editor/safe_save.h) asks of the file system, done with the ANSI
 // functions on the script's own path.
-#include "editor/win/save_files.h"
+#include "editor/win/safe_save.h"
 
 #include <windows.h>
 

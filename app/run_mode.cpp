@@ -1,4 +1,4 @@
-#include "app/script_run.h"
+#include "app/run_mode.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include "platform/win/form.h"
 #include "platform/win/unattended.h"
 #include "runner/execute.h"
-#include "runner/win/system_actions.h"
-#include "script/win/ansi_code_page.h"
+#include "runner/win/execute.h"
+#include "script/win/code_page.h"
 #include "words/messages.h"
 #include "words/texts.h"
 

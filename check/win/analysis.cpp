@@ -1,4 +1,4 @@
-#include "check/win/system_probe.h"
+#include "check/win/analysis.h"
 
 #include <windows.h>
 
