@@ -31,13 +31,22 @@ class ReadOnlyActions : public pns::SystemActions {
     bytes = text.size();
     return text;
   }
-  void WinExec(const std::string&, int) override { ++commands; }
+  std::uint32_t WinExec(const std::string&, int) override {
+    ++commands;
+    return 33;
+  }
   StartResult StartAndWait(const std::string&, const std::string&) override {
     ++commands;
     return {true, 0};
   }
-  void ExitWindowsEx(unsigned, unsigned) override { ++commands; }
-  void SetSystemPowerState(bool, bool) override { ++commands; }
+  RequestResult ExitWindowsEx(unsigned, unsigned) override {
+    ++commands;
+    return {true, 0};
+  }
+  RequestResult SetSystemPowerState(bool, bool) override {
+    ++commands;
+    return {true, 0};
+  }
 };
 
 // The benchmark's scripts have no signature, so nothing is converted.

@@ -46,6 +46,8 @@ const char* Consequence(const Finding& f) {
   return "";
 }
 
+}  // namespace
+
 std::string Describe(const Finding& f) {
   const std::string_view word = f.word;
   const std::string_view command = KeywordOf(f.command);
@@ -93,6 +95,10 @@ std::string Describe(const Finding& f) {
   }
   return std::string();
 }
+
+bool PassesLineOver(const Finding& f) { return Consequence(f) == texts::kCheckLineSkipped; }
+
+namespace {
 
 // width: the digits of the last step's line number, to which each is
 // right-aligned.

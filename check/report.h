@@ -27,6 +27,14 @@ std::string NoScriptReport(const std::string& scriptPath);
 // run's error box would show it.
 std::string UnreadableReport(const std::string& message);
 
+// What is wrong, in words: the problem line without its number and what
+// it means for the run.
+std::string Describe(const Finding& finding);
+
+// Whether the run passes the finding's line over as a comment: a command
+// word mistyped or followed by the wrong blank.
+bool PassesLineOver(const Finding& finding);
+
 // The usage that /? shows.
 std::string UsageText();
 

@@ -1,22 +1,14 @@
 #include "runner/command_line.h"
 
-#include <type_traits>
-
 namespace pns {
 namespace {
 
-// The same rules on bytes and on UTF-16 units: the blanks and the quote are
-// ASCII, and nothing else is looked at.
-template <typename Char>
-bool IsBlank(Char c) {
-  const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
-  return unit >= 0x01 && unit <= 0x20;
-}
+constexpr char16_t kQuote = u'"';
+
+bool IsBlank(char16_t unit) { return unit >= 0x01 && unit <= 0x20; }
 
 // Reads one token at pos; returns false when only blanks were left.
-template <typename Char>
-bool NextToken(std::basic_string_view<Char> line, size_t& pos, std::basic_string<Char>& token) {
-  constexpr Char kQuote = '"';
+bool NextToken(std::u16string_view line, size_t& pos, std::u16string& token) {
   for (;;) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
     if (pos + 1 < line.size() && line[pos] == kQuote && line[pos + 1] == kQuote) {
@@ -40,14 +32,42 @@ bool NextToken(std::basic_string_view<Char> line, size_t& pos, std::basic_string
   return true;
 }
 
-template <typename Char>
-std::vector<std::basic_string<Char>> Split(std::basic_string_view<Char> commandLine) {
-  const auto nul = commandLine.find(Char(0));
-  if (nul != std::basic_string_view<Char>::npos) commandLine = commandLine.substr(0, nul);
+// ASCII A-Z lowered, every other unit compared as it is.
+bool EqualAsciiCaseAside(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+  };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
-  std::vector<std::basic_string<Char>> args;
+// A switch, known or not: what a script name may not begin with.
+bool LooksLikeSwitch(std::u16string_view arg) {
+  return !arg.empty() && (arg[0] == u'/' || arg[0] == u'-');
+}
+
+// The script: the arguments from first on, provided the first does not
+// look like a switch (another switch, or one misspelt, is no script).
+bool TakeScript(const std::vector<std::u16string>& args, size_t first, ToolCommand& command) {
+  if (first >= args.size() || LooksLikeSwitch(args[first])) return false;
+  command.script =
+      JoinArguments(std::vector<std::u16string>(args.begin() + static_cast<std::ptrdiff_t>(first),
+                                                args.end()));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine) {
+  const auto nul = commandLine.find(char16_t(0));
+  if (nul != std::u16string_view::npos) commandLine = commandLine.substr(0, nul);
+
+  std::vector<std::u16string> args;
   size_t pos = 0;
-  std::basic_string<Char> token;
+  std::u16string token;
   if (!NextToken(commandLine, pos, token)) return args;  // the program name
   while (NextToken(commandLine, pos, token)) {
     // Only a lone quote at the very end reads as an empty token; it is no
@@ -58,19 +78,41 @@ std::vector<std::basic_string<Char>> Split(std::basic_string_view<Char> commandL
   return args;
 }
 
-}  // namespace
-
-std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine) {
-  return Split(commandLine);
-}
-
-std::string JoinArguments(const std::vector<std::string>& args) {
-  std::string joined;
+std::u16string JoinArguments(const std::vector<std::u16string>& args) {
+  std::u16string joined;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (i > 0) joined += ' ';
+    if (i > 0) joined += u' ';
     joined += args[i];
   }
   return joined;
+}
+
+ToolCommand ReadCommandLine(std::u16string_view commandLine) {
+  const std::vector<std::u16string> args = SplitCommandLine(commandLine);
+  ToolCommand command;
+  if (args.empty()) return command;
+  const std::u16string& first = args[0];
+  if (EqualAsciiCaseAside(first, u"/?")) {
+    command.mode = ToolMode::Usage;
+  } else if (EqualAsciiCaseAside(first, u"/check")) {
+    command.mode = TakeScript(args, 1, command) ? ToolMode::Check : ToolMode::UsageError;
+  } else if (EqualAsciiCaseAside(first, u"/log")) {
+    // The record's file is one argument; a switch there is a mistake, not
+    // a file's name.
+    if (args.size() > 1 && !LooksLikeSwitch(args[1]) && TakeScript(args, 2, command)) {
+      command.mode = ToolMode::Run;
+      command.logFile = args[1];
+    } else {
+      command.mode = ToolMode::UsageError;
+      command.script.clear();
+    }
+  } else if (LooksLikeSwitch(first)) {
+    command.mode = ToolMode::UsageError;
+  } else {
+    command.mode = ToolMode::Run;
+    command.script = JoinArguments(args);
+  }
+  return command;
 }
 
 }  // namespace pns

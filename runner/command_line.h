@@ -1,5 +1,5 @@
-// The arguments of the tool's own command line, split the way the tool has
-// always split them (not the C runtime's rules) and joined back into a path.
+// The tool's own command line: split the way the tool has always split it
+// (not the C runtime's rules), then read as the tool's grammar.
 #pragma once
 
 #include <string>
@@ -15,6 +15,33 @@ namespace pns {
 std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
 
 // The arguments joined by single spaces: the script path to run.
-std::string JoinArguments(const std::vector<std::string>& args);
+std::u16string JoinArguments(const std::vector<std::u16string>& args);
+
+enum class ToolMode {
+  Edit,        // no argument
+  Run,         // SCRIPT, or /log LOGFILE SCRIPT
+  Check,       // /check SCRIPT
+  Usage,       // /?
+  UsageError,  // a switch the tool does not know, or one without its script
+};
+
+struct ToolCommand {
+  ToolMode mode = ToolMode::Edit;
+  // Run and Check: the arguments after the switches, joined by single
+  // spaces, as a script path has always been given.
+  std::u16string script;
+  // Run with /log: the record's file, one argument; empty without /log.
+  std::u16string logFile;
+};
+
+// What the command line asks for. Switches come first, in any case:
+//   /?                     the usage
+//   /check SCRIPT...       a check
+//   /log LOGFILE SCRIPT... a run that keeps a record
+// Any other first argument that begins with '/' or '-' (and a /check or
+// /log that lacks its script, or meets the other) is a usage error: a
+// script whose name begins so is named by its path (.\-x.pns). Without a
+// switch every argument names the script.
+ToolCommand ReadCommandLine(std::u16string_view commandLine);
 
 }  // namespace pns

@@ -18,40 +18,81 @@ std::string StartCommandLine(const std::string& path, const std::string& params)
   return "\"" + path + "\"" + params;
 }
 
-RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage) {
+namespace {
+
+// For a run that nobody records.
+class NoObserver : public RunObserver {
+ public:
+  void ScriptRead(std::string_view) override {}
+  void Carrying(std::size_t, Command, std::string_view) override {}
+  void Carried(std::size_t, Command, const CommandResult&) override {}
+};
+
+// WinExec's results up to 31 are its errors.
+constexpr std::uint32_t kWinExecLastError = 31;
+
+CommandResult Requested(const SystemActions::RequestResult& result) {
+  CommandResult done;
+  done.done = result.accepted;
+  done.error = result.error;
+  return done;
+}
+
+}  // namespace
+
+RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage,
+                     RunObserver* observer) {
+  NoObserver nobody;
+  RunObserver& seen = observer ? *observer : nobody;
   if (!system.FileExists(path)) return RunOutcome::NoScript;
 
   // The lines are views into the file's bytes, which live until the end.
   // Only a file with a signature is converted first: a Shift-JIS script
   // is read as it stands, at no extra cost.
   const std::string bytes = system.ReadFile(path);
+  seen.ScriptRead(bytes);
   const std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage);
   const std::string_view text = decoded ? std::string_view(decoded->text) : std::string_view(bytes);
   const std::vector<std::string_view> lines = ReadLineViews(text);
-  for (const std::string_view line : lines) {
-    switch (ParseCommand(line)) {
-      case Command::Run:
-        system.WinExec(std::string(Argument(line)), kShowNormal);
-        break;
-      case Command::RunWait: {
-        const RunWaitTarget target = SplitRunWait(Argument(line));
-        const auto result =
-            system.StartAndWait(target.path, StartCommandLine(target.path, target.params));
-        if (!result.started) throw Exception(ExecErrorMessage(result.error));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::size_t number = i + 1;
+    const Command command = ParseCommand(line);
+    if (command == Command::None) continue;
+    seen.Carrying(number, command, line);
+    CommandResult result;
+    switch (command) {
+      case Command::Run: {
+        const std::uint32_t started = system.WinExec(std::string(Argument(line)), kShowNormal);
+        result.done = started > kWinExecLastError;
+        if (!result.done) result.error = static_cast<std::int32_t>(started);
         break;
       }
+      case Command::RunWait: {
+        const RunWaitTarget target = SplitRunWait(Argument(line));
+        const auto started =
+            system.StartAndWait(target.path, StartCommandLine(target.path, target.params));
+        result.done = started.started;
+        result.error = started.error;
+        result.exitCode = started.exitCode;
+        result.milliseconds = started.milliseconds;
+        seen.Carried(number, command, result);
+        if (!started.started) throw Exception(ExecErrorMessage(started.error));
+        continue;
+      }
       case Command::WindowsReboot:
-        system.ExitWindowsEx(kEwxReboot, 0);
+        result = Requested(system.ExitWindowsEx(kEwxReboot, 0));
         break;
       case Command::WindowsShutdown:
-        system.ExitWindowsEx(kEwxShutdown, 0);
+        result = Requested(system.ExitWindowsEx(kEwxShutdown, 0));
         break;
       case Command::WindowsSuspend:
-        system.SetSystemPowerState(false, false);
+        result = Requested(system.SetSystemPowerState(false, false));
         break;
       case Command::None:
         break;
     }
+    seen.Carried(number, command, result);
   }
   // The converted text ends before the line that could not be converted.
   if (decoded && decoded->badLine != 0) throw Exception(UnusableCharacterMessage(path, decoded->badLine));

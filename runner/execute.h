@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "script/code_page.h"
+#include "script/language.h"
 
 namespace pns {
 
@@ -20,21 +22,56 @@ class SystemActions {
   // The whole file, sharing read access only; throws the file-open error.
   virtual std::string ReadFile(const std::string& path) = 0;
 
-  // WinExec(commandLine, showCommand). The result is not looked at.
-  virtual void WinExec(const std::string& commandLine, int showCommand) = 0;
+  // WinExec(commandLine, showCommand), and its result: above 31 when the
+  // program started. The run goes on either way; only a record tells.
+  virtual std::uint32_t WinExec(const std::string& commandLine, int showCommand) = 0;
 
   struct StartResult {
     bool started;
     std::int32_t error;  // the system's code when not started
+    // Once it ended: the program's exit code and how long it ran. The run
+    // goes on whatever the code; only a record tells.
+    std::uint32_t exitCode = 0;
+    std::uint64_t milliseconds = 0;
   };
   // Starts path with commandLine as its whole command line and returns once
   // the program has ended, keeping the tool's messages flowing meanwhile.
   virtual StartResult StartAndWait(const std::string& path, const std::string& commandLine) = 0;
 
-  // ExitWindowsEx(flags, reserved) and SetSystemPowerState(suspend, force);
-  // results are not looked at.
-  virtual void ExitWindowsEx(unsigned flags, unsigned reserved) = 0;
-  virtual void SetSystemPowerState(bool suspend, bool force) = 0;
+  // Whether Windows took a power request, and its code when it did not.
+  struct RequestResult {
+    bool accepted;
+    std::int32_t error;
+  };
+  // ExitWindowsEx(flags, reserved) and SetSystemPowerState(suspend, force).
+  // The run goes on either way; only a record tells. A suspend that was
+  // taken returns once the PC has woken.
+  virtual RequestResult ExitWindowsEx(unsigned flags, unsigned reserved) = 0;
+  virtual RequestResult SetSystemPowerState(bool suspend, bool force) = 0;
+};
+
+// What became of a command line that was carried out.
+struct CommandResult {
+  // Run and RunWait: started; the power requests: accepted.
+  bool done = true;
+  // The system's code when not done (for Run, WinExec's result).
+  std::int32_t error = 0;
+  // RunWait: the program's exit code and how long it ran.
+  std::uint32_t exitCode = 0;
+  std::uint64_t milliseconds = 0;
+};
+
+// Sees a run as it goes, to keep a record of it. Each call comes before the
+// run goes on: what Carrying is told is kept before the command starts.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // The script's bytes as read, before its first line is carried out.
+  virtual void ScriptRead(std::string_view bytes) = 0;
+  // A command line about to be carried out: its number from 1 and its text
+  // as written (after a conversion from UTF-8 or UTF-16).
+  virtual void Carrying(std::size_t line, Command command, std::string_view text) = 0;
+  virtual void Carried(std::size_t line, Command command, const CommandResult& result) = 0;
 };
 
 // The values Windows gives these flags, for the calls above.
@@ -52,7 +89,9 @@ enum class RunOutcome {
 // pns::Exception when a "runwait" program cannot be started, the file
 // cannot be read or a line holds a character the code page lacks; that
 // line and the lines after it are not carried out.
-RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage);
+// observer, when given, sees each step.
+RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage,
+                     RunObserver* observer = nullptr);
 
 // The command line a "runwait" start hands over with path: the parameters
 // alone, as programs that scripts start have always got them; for a batch

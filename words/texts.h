@@ -90,4 +90,30 @@ extern const char kCheckSummaryProblems[];
 extern const char kCheckSummaryClean[];
 extern const char kUsage[];
 
+
+// The record of a run (pnscript.exe /log): a line per event.
+extern const char kRecordStart[];
+extern const char kRecordDesktopSeen[];
+extern const char kRecordDesktopUnseen[];
+extern const char kRecordSkippedLine[];
+extern const char kRecordCommand[];
+extern const char kRecordRunWaitEnded[];
+extern const char kRecordNotStarted[];
+extern const char kRecordRunStarted[];
+extern const char kRecordRunNotStarted[];
+extern const char kRecordRequestAccepted[];
+extern const char kRecordRequestRefused[];
+extern const char kRecordResumed[];
+extern const char kRecordShutdown[];
+extern const char kRecordReboot[];
+extern const char kRecordSuspend[];
+extern const char kRecordSeconds[];
+extern const char kRecordMinutes[];
+extern const char kRecordHours[];
+extern const char kRecordCompleted[];
+extern const char kRecordNoScript[];
+extern const char kRecordFailedAtLine[];
+extern const char kRecordFailed[];
+extern const char kRecordSessionEnded[];
+
 }  // namespace pns::texts

@@ -64,10 +64,10 @@ bool Win32SystemActions::FileExists(const std::string& path) { return win::FileE
 
 std::string Win32SystemActions::ReadFile(const std::string& path) { return ReadWholeFile(path); }
 
-void Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
-  // A start that Windows would refuse; the result is not looked at anyway.
-  if (CommandLineTooLong(commandLine)) return;
-  ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
+std::uint32_t Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
+  // A start that Windows would refuse, answered as it would.
+  if (CommandLineTooLong(commandLine)) return ERROR_FILENAME_EXCED_RANGE;
+  return ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
 }
 
 SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& path,
@@ -88,21 +88,28 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   // the tool's messages are handled as they come, at no cost meanwhile.
   Application& app = Application::Instance();
   HANDLE handle = process.Get();
+  const ULONGLONG started = GetTickCount64();
   while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
     app.ProcessMessages();
     MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
-  return {true, 0};
+  StartResult result = {true, 0};
+  result.milliseconds = GetTickCount64() - started;
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(handle, &exitCode)) result.exitCode = exitCode;
+  return result;
 }
 
-void Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
+SystemActions::RequestResult Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
   EnableShutdownPrivilege();
-  ::ExitWindowsEx(flags, reserved);
+  if (::ExitWindowsEx(flags, reserved)) return {true, 0};
+  return {false, static_cast<std::int32_t>(GetLastError())};
 }
 
-void Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
+SystemActions::RequestResult Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
   EnableShutdownPrivilege();
-  ::SetSystemPowerState(suspend, force);
+  if (::SetSystemPowerState(suspend, force)) return {true, 0};
+  return {false, static_cast<std::int32_t>(GetLastError())};
 }
 
 }  // namespace pns::win

@@ -9,10 +9,10 @@ class Win32SystemActions : public SystemActions {
  public:
   bool FileExists(const std::string& path) override;
   std::string ReadFile(const std::string& path) override;
-  void WinExec(const std::string& commandLine, int showCommand) override;
+  std::uint32_t WinExec(const std::string& commandLine, int showCommand) override;
   StartResult StartAndWait(const std::string& path, const std::string& commandLine) override;
-  void ExitWindowsEx(unsigned flags, unsigned reserved) override;
-  void SetSystemPowerState(bool suspend, bool force) override;
+  RequestResult ExitWindowsEx(unsigned flags, unsigned reserved) override;
+  RequestResult SetSystemPowerState(bool suspend, bool force) override;
 };
 
 }  // namespace pns::win

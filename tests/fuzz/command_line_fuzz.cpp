@@ -41,11 +41,15 @@ std::vector<std::string> ReferenceSplit(std::string_view line) {
 
 // The tool splits its command line in UTF-16; each byte here stands for a
 // unit of the same value.
-std::vector<std::string> Split(std::string_view line) {
+std::u16string Widen(std::string_view line) {
   std::u16string wide;
   for (const char c : line) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return wide;
+}
+
+std::vector<std::string> Split(std::string_view line) {
   std::vector<std::string> args;
-  for (const std::u16string& arg : pns::SplitCommandLine(wide)) {
+  for (const std::u16string& arg : pns::SplitCommandLine(Widen(line))) {
     std::string narrow;
     for (const char16_t unit : arg) narrow += static_cast<char>(unit);
     args.push_back(narrow);
@@ -65,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(args == ReferenceSplit(line));
 
-  const std::string joined = pns::JoinArguments(args);
+  std::string joined;
+  for (const std::u16string& unit : pns::JoinArguments(pns::SplitCommandLine(Widen(line)))) {
+    joined += static_cast<char>(unit);
+  }
   size_t expectedSize = args.empty() ? 0 : args.size() - 1;
   for (const std::string& arg : args) expectedSize += arg.size();
   FUZZ_CHECK(joined.size() == expectedSize);

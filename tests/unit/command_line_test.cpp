@@ -72,7 +72,9 @@ TEST(CommandLine, SplitsAndJoins) {
     SCOPED_TRACE(c.commandLine);
     const Args args = Split(c.commandLine);
     EXPECT_EQ(args, c.args);
-    EXPECT_EQ(JoinArguments(args), c.joined);
+    std::vector<std::u16string> wide;
+    for (const std::string& arg : args) wide.push_back(Widen(arg));
+    EXPECT_EQ(JoinArguments(wide), Widen(c.joined));
   }
 }
 
@@ -138,6 +140,60 @@ TEST(CommandLine, LongTokensAreKeptWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commandLine.size());
     EXPECT_EQ(Split(c.commandLine), c.args);
+  }
+}
+
+// Each row: the arguments after the program name, what they ask for, the
+// script and the record's file.
+TEST(CommandLine, ReadsTheGrammar) {
+  const struct {
+    const char16_t* arguments;
+    ToolMode mode;
+    const char16_t* script;
+    const char16_t* logFile;
+  } cases[] = {
+      {u"", ToolMode::Edit, u"", u""},
+      {u"\"\"", ToolMode::Edit, u"", u""},
+      {u"night.pns", ToolMode::Run, u"night.pns", u""},
+      {u"C:\\My Scripts\\a.pns", ToolMode::Run, u"C:\\My Scripts\\a.pns", u""},
+      // A script whose name begins with '-' is named by its path.
+      {u".\\-x.pns", ToolMode::Run, u".\\-x.pns", u""},
+      {u"x.pns /log a.log", ToolMode::Run, u"x.pns /log a.log", u""},
+      {u"/?", ToolMode::Usage, u"", u""},
+      {u"/? x.pns", ToolMode::Usage, u"", u""},
+      {u"/check x.pns", ToolMode::Check, u"x.pns", u""},
+      {u"/CHECK My Scripts\\x.pns", ToolMode::Check, u"My Scripts\\x.pns", u""},
+      {u"/Check \"a  b.pns\"", ToolMode::Check, u"a  b.pns", u""},
+      {u"/check", ToolMode::UsageError, u"", u""},
+      {u"/log C:\\Logs\\night.log C:\\Scripts\\night.pns", ToolMode::Run,
+       u"C:\\Scripts\\night.pns", u"C:\\Logs\\night.log"},
+      {u"/LOG \"C:\\My Logs\\n.log\" My Scripts\\n.pns", ToolMode::Run, u"My Scripts\\n.pns",
+       u"C:\\My Logs\\n.log"},
+      {u"/log a.log .\\-x.pns", ToolMode::Run, u".\\-x.pns", u"a.log"},
+      // /log without its file or its script: nothing to run.
+      {u"/log", ToolMode::UsageError, u"", u""},
+      {u"/log a.log", ToolMode::UsageError, u"", u""},
+      // /check and /log do not go together, in either order.
+      {u"/check /log a.log x.pns", ToolMode::UsageError, u"", u""},
+      {u"/log a.log /check x.pns", ToolMode::UsageError, u"", u""},
+      {u"/log /check x.pns", ToolMode::UsageError, u"", u""},
+      {u"/log a.log /log b.log x.pns", ToolMode::UsageError, u"", u""},
+      // Almost a switch is not a script.
+      {u"-check x.pns", ToolMode::UsageError, u"", u""},
+      {u"/check:x.pns", ToolMode::UsageError, u"", u""},
+      {u"/CHECKx.pns", ToolMode::UsageError, u"", u""},
+      {u"/help", ToolMode::UsageError, u"", u""},
+      {u"-x.pns", ToolMode::UsageError, u"", u""},
+      {u"/check -x.pns", ToolMode::UsageError, u"", u""},
+      // Full-width letters are no switch's spelling.
+      {u"/\uFF43heck x.pns", ToolMode::UsageError, u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments, c.arguments + std::char_traits<char16_t>::length(c.arguments)));
+    const ToolCommand command = ReadCommandLine(u"pnscript.exe " + std::u16string(c.arguments));
+    EXPECT_EQ(command.mode, c.mode);
+    EXPECT_EQ(command.script, c.script);
+    EXPECT_EQ(command.logFile, c.logFile);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/unit/fake_code_page.h"
+#include "tests/unit/fake_system.h"
 #include "words/exception.h"
 #include "words/messages.h"
 #include "words/texts.h"
@@ -15,41 +16,6 @@ namespace pns {
 namespace {
 
 using namespace std::string_literals;
-using Calls = std::vector<std::string>;
-
-// Records every system operation as a line such as "WinExec(a.exe,1)".
-class FakeSystem : public SystemActions {
- public:
-  std::map<std::string, std::string> files;
-  std::map<std::string, std::int32_t> failingPrograms;  // path -> error code
-  bool readFails = false;
-  int reads = 0;
-  Calls calls;
-
-  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-  std::string ReadFile(const std::string& path) override {
-    ++reads;
-    if (readFails) throw Exception(FormatMessage1(texts::kFileOpenError, path));
-    return files.at(path);
-  }
-  void WinExec(const std::string& commandLine, int showCommand) override {
-    calls.push_back("WinExec(" + commandLine + "," + std::to_string(showCommand) + ")");
-  }
-  StartResult StartAndWait(const std::string& path, const std::string& commandLine) override {
-    calls.push_back("StartAndWait(" + path + "," + commandLine + ")");
-    const auto failing = failingPrograms.find(path);
-    if (failing != failingPrograms.end()) return {false, failing->second};
-    return {true, 0};
-  }
-  void ExitWindowsEx(unsigned flags, unsigned reserved) override {
-    calls.push_back("ExitWindowsEx(" + std::to_string(flags) + "," + std::to_string(reserved) + ")");
-  }
-  void SetSystemPowerState(bool suspend, bool force) override {
-    calls.push_back(std::string("SetSystemPowerState(") + (suspend ? "true" : "false") + "," +
-                    (force ? "true" : "false") + ")");
-  }
-};
-
 constexpr char kScript[] = "C:\\Scripts\\night.pns";
 
 class RunScriptTest : public ::testing::Test {

@@ -1,0 +1,208 @@
+#include "app/run_record.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "app/exit_codes.h"
+#include "check/report.h"
+#include "words/exception.h"
+#include "words/messages.h"
+#include "words/texts.h"
+
+namespace pns {
+namespace {
+
+// The record opens in Notepad on every Windows version: UTF-8 with a
+// signature, lines ended by CR LF.
+constexpr char kSignature[] = "\xEF\xBB\xBF";
+constexpr char kLineEnd[] = "\r\n";
+
+// The record needs only the check's reading of the lines, not its look at
+// the programs: every program counts as there.
+class NoFiles : public check::FileProbe {
+ public:
+  check::FileKind Look(const std::string&) override { return check::FileKind::Program; }
+  std::vector<std::string> SearchFolders() override { return {}; }
+};
+
+std::string Stamp(const LocalTime& t) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return stamp;
+}
+
+// An exit code as programs give it: a large one (an NTSTATUS such as
+// 0xC0000005) reads better in hexadecimal too.
+std::string ExitCodeWords(std::uint32_t code) {
+  std::string words = std::to_string(code);
+  if (code > 0xFFFF) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, " (0x%08X)", static_cast<unsigned>(code));
+    words += hex;
+  }
+  return words;
+}
+
+const char* RequestWords(Command command) {
+  switch (command) {
+    case Command::WindowsReboot:
+      return texts::kRecordReboot;
+    case Command::WindowsShutdown:
+      return texts::kRecordShutdown;
+    default:
+      return texts::kRecordSuspend;
+  }
+}
+
+}  // namespace
+
+std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system) {
+  const auto words = [&system](const char* text) { return system.Utf8FromCp932(text); };
+  if (milliseconds < 10000) {
+    const std::uint64_t tenths = milliseconds / 100;
+    const std::string seconds = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return FormatText(words(texts::kRecordSeconds).c_str(), {seconds});
+  }
+  const std::uint64_t seconds = milliseconds / 1000;
+  if (seconds < 60) return FormatText(words(texts::kRecordSeconds).c_str(), {std::to_string(seconds)});
+  if (seconds < 3600) {
+    return FormatText(words(texts::kRecordMinutes).c_str(),
+                      {std::to_string(seconds / 60), std::to_string(seconds % 60)});
+  }
+  return FormatText(words(texts::kRecordHours).c_str(),
+                    {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
+                     std::to_string(seconds % 60)});
+}
+
+RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const check::ScriptCodePage& codePage,
+                     std::function<void(std::uint32_t)> cannotWrite)
+    : file_(file), system_(system), codePage_(codePage), cannotWrite_(std::move(cannotWrite)) {}
+
+std::string RunRecord::Words(std::string_view text) const { return system_.Utf8FromCp932(text); }
+
+// Each line goes to disk whole before the run goes on. One that cannot is
+// lost, said once; the next is tried again (the disk may have room again).
+void RunRecord::Write(std::string_view line) {
+  std::uint32_t error = 0;
+  try {
+    std::string bytes = Stamp(system_.Now());
+    bytes += line;
+    bytes += kLineEnd;
+    error = file_.Append(kSignature, bytes);
+  } catch (const std::exception&) {
+    error = 14;  // ERROR_OUTOFMEMORY: the only way forming a line fails
+  }
+  if (error != 0 && !reported_) {
+    reported_ = true;
+    if (cannotWrite_) cannotWrite_(error);
+  }
+}
+
+void RunRecord::Begin(std::string_view scriptPath, std::string_view account, bool desktopSeen) {
+  const std::string desktop = Words(desktopSeen ? texts::kRecordDesktopSeen : texts::kRecordDesktopUnseen);
+  Write(FormatText(Words(texts::kRecordStart).c_str(), {scriptPath, account, desktop}));
+}
+
+void RunRecord::ScriptRead(std::string_view bytes) {
+  NoFiles files;
+  const check::Analysis analysis = check::AnalyzeScript(std::string(bytes), codePage_, files);
+  for (const check::Finding& finding : analysis.findings) {
+    if (!check::PassesLineOver(finding)) continue;
+    Write(FormatText(Words(texts::kRecordSkippedLine).c_str(),
+                     {std::to_string(finding.line), Words(check::Describe(finding))}));
+  }
+}
+
+void RunRecord::Carrying(std::size_t line, Command, std::string_view text) {
+  Write(FormatText(Words(texts::kRecordCommand).c_str(),
+                   {std::to_string(line), system_.Utf8FromCp932(text)}));
+}
+
+void RunRecord::Carried(std::size_t line, Command command, const CommandResult& result) {
+  const std::string number = std::to_string(line);
+  switch (command) {
+    case Command::RunWait:
+      if (result.done) {
+        Write(FormatText(Words(texts::kRecordRunWaitEnded).c_str(),
+                         {number, ExitCodeWords(result.exitCode),
+                          DurationWords(result.milliseconds, system_)}));
+      } else {
+        stoppedAt_ = line;
+        Write(FormatText(Words(texts::kRecordNotStarted).c_str(),
+                         {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
+      }
+      break;
+    case Command::Run:
+      if (result.done) {
+        Write(FormatText(Words(texts::kRecordRunStarted).c_str(), {number}));
+      } else {
+        Write(FormatText(Words(texts::kRecordRunNotStarted).c_str(),
+                         {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
+      }
+      break;
+    case Command::WindowsReboot:
+    case Command::WindowsShutdown:
+    case Command::WindowsSuspend: {
+      const std::string request = Words(RequestWords(command));
+      if (!result.done) {
+        Write(FormatText(Words(texts::kRecordRequestRefused).c_str(),
+                         {number, request, std::to_string(result.error)}));
+      } else if (command == Command::WindowsSuspend) {
+        // The request returns only once the PC has woken.
+        Write(FormatText(Words(texts::kRecordResumed).c_str(), {number}));
+      } else {
+        Write(FormatText(Words(texts::kRecordRequestAccepted).c_str(), {number, request}));
+      }
+      break;
+    }
+    case Command::None:
+      break;
+  }
+}
+
+void RunRecord::Completed(int exitCode) {
+  ended_ = true;
+  Write(FormatText(Words(texts::kRecordCompleted).c_str(), {std::to_string(exitCode)}));
+}
+
+void RunRecord::NoScript(int exitCode) {
+  ended_ = true;
+  Write(FormatText(Words(texts::kRecordNoScript).c_str(), {std::to_string(exitCode)}));
+}
+
+void RunRecord::Failed(const std::string& message, int exitCode) {
+  ended_ = true;
+  const std::string words = Words(message);
+  if (stoppedAt_ != 0) {
+    Write(FormatText(Words(texts::kRecordFailedAtLine).c_str(),
+                     {std::to_string(stoppedAt_), words, std::to_string(exitCode)}));
+  } else {
+    Write(FormatText(Words(texts::kRecordFailed).c_str(), {words, std::to_string(exitCode)}));
+  }
+}
+
+void RunRecord::SessionEnded(int exitCode) {
+  ended_ = true;
+  Write(FormatText(Words(texts::kRecordSessionEnded).c_str(), {std::to_string(exitCode)}));
+}
+
+RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,
+                       RunRecord& record) {
+  RunOutcome outcome;
+  try {
+    outcome = RunScript(path, system, codePage, &record);
+  } catch (const std::exception& e) {
+    record.Failed(ErrorBoxText(e.what()), kExitRunFailed);
+    throw;
+  }
+  if (outcome == RunOutcome::NoScript) {
+    record.NoScript(kExitNoScript);
+  } else {
+    record.Completed(kExitCompleted);
+  }
+  return outcome;
+}
+
+}  // namespace pns
