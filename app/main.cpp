@@ -1,16 +1,21 @@
-// The entry point: the application object and its title, the main window
-// created hidden, and, when the command line names a script, the run as the
-// window's first-show action; then the message loop until the tool ends.
+// The entry point: the command line read once, the application object and
+// its title, the main window created hidden, and, when the command line
+// names a script, the run as the window's first-show action; then the
+// message loop until the tool ends.
 #include <windows.h>
 
-#include "app/switches.h"
+#include <memory>
+
 #include "app/exit_codes.h"
 #include "app/run_mode.h"
+#include "app/switches.h"
+#include "app/win/run_record.h"
 #include "editor/win/editor_window.h"
+#include "platform/win/ansi.h"
 #include "platform/win/application.h"
 #include "platform/win/unattended.h"
 #include "runner/command_line.h"
-#include "runner/win/command_line.h"
+#include "words/messages.h"
 #include "words/texts.h"
 
 namespace {
@@ -30,16 +35,25 @@ void RestrictDllSearch() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RestrictDllSearch();
-  // "/check SCRIPT" and "/?" look at a script or show the usage, and end.
-  if (const std::optional<int> code = pns::RunSwitch(instance)) return *code;
-  // Every argument, rejoined with single spaces, names the script; none
-  // means edit mode. The arguments come from the Unicode command line, so
-  // that a name the code page lacks is never taken for a look-alike.
-  const std::optional<std::vector<std::string>> args = pns::win::ToolArguments();
-  const bool editMode = args && args->empty();
+  // Read from the Unicode command line, so that a name the code page lacks
+  // is never taken for a look-alike ("a¥b.pns" as "a\b.pns").
+  const pns::ToolCommand command =
+      pns::ReadCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+  // "/check SCRIPT", "/?" and a command line that fits no usage look or
+  // answer, and end.
+  if (const std::optional<int> code = pns::RunSwitch(instance, command)) return *code;
+  const bool editMode = command.mode == pns::ToolMode::Edit;
   // An editor on a window station that nobody sees could never be closed.
   if (editMode && !pns::win::WindowStationIsVisible()) return pns::EndUnseenEditor();
-  const std::string script = args && !editMode ? pns::JoinArguments(*args) : std::string();
+  // The script's name in the code page, exactly; nothing when the code
+  // page cannot hold it: no file the tool could open.
+  const std::optional<std::string> named =
+      editMode ? std::optional<std::string>(std::string()) : pns::win::AnsiFromUtf16(command.script);
+  const std::string script = named ? *named : pns::win::ShownName(command.script);
+  std::unique_ptr<pns::win::RunLog> log;
+  if (!command.logFile.empty()) {
+    log = std::make_unique<pns::win::RunLog>(command.logFile, command.script, script);
+  }
 
   using pns::win::Application;
   Application& app = Application::Instance();
@@ -51,14 +65,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     window.Create();
   } catch (const std::exception& e) {
     // Without its windows the tool can neither run nor edit.
+    if (log) {
+      log->Begin();
+      log->Record().Failed(pns::ErrorBoxText(e.what()), pns::kExitRunFailed);
+    }
     pns::ReportStartFailure(e.what(), script);
     return pns::kExitRunFailed;
   }
+  if (log) {
+    pns::win::RunLog* const kept = log.get();
+    app.SetSessionEndAction([kept](int exitCode) { kept->SessionEnded(exitCode); });
+  }
 
-  if (!args) {
-    window.SetFirstShowAction([&window] { pns::CloseAsNoScript(window); });
+  if (!named) {
+    window.SetFirstShowAction([&window, &log] { pns::CloseAsNoScript(window, log.get()); });
   } else if (!editMode) {
-    window.SetFirstShowAction([script, &window] { pns::RunScriptThenClose(script, window); });
+    window.SetFirstShowAction(
+        [script, &window, &log] { pns::RunScriptThenClose(script, window, log.get()); });
   }
   return app.Run();
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "app/exit_codes.h"
+#include "app/run_record.h"
+#include "app/win/run_record.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/application.h"
 #include "platform/win/form.h"
@@ -14,13 +16,18 @@
 #include "words/texts.h"
 
 namespace pns {
-void RunScriptThenClose(const std::string& path, win::Form& window) {
+void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog* log) {
   win::Application& app = win::Application::Instance();
   win::Win32SystemActions system;
   const win::Win32AnsiCodePage codePage;
   RunOutcome outcome = RunOutcome::Completed;
   try {
-    outcome = RunScript(path, system, codePage);
+    if (log) {
+      log->Begin();
+      outcome = RecordedRun(path, system, codePage, log->Record());
+    } else {
+      outcome = RunScript(path, system, codePage);
+    }
   } catch (...) {
     app.SetExitCode(kExitRunFailed);
     // A scheduled task with nobody logged on runs on a window station that
@@ -38,7 +45,11 @@ void RunScriptThenClose(const std::string& path, win::Form& window) {
   window.Close();
 }
 
-void CloseAsNoScript(win::Form& window) {
+void CloseAsNoScript(win::Form& window, win::RunLog* log) {
+  if (log) {
+    log->Begin();
+    log->Record().NoScript(kExitNoScript);
+  }
   win::Application::Instance().SetExitCode(kExitNoScript);
   window.Close();
 }

@@ -6,6 +6,7 @@
 
 namespace pns::win {
 class Form;
+class RunLog;
 }
 
 namespace pns {
@@ -14,13 +15,14 @@ namespace pns {
 // A failure on the visible window station propagates to the window's
 // show handler, which reports it in the error box and goes on as the
 // editor; where nobody can see a box, it goes to the event log instead and
-// the tool ends at once.
-void RunScriptThenClose(const std::string& path, win::Form& window);
+// the tool ends at once. log, when given (/log), records the run; its end
+// is on disk before any box is shown.
+void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog* log);
 
 // For a command line whose script path names no file the tool could open
 // (one the code page cannot hold): nothing runs, exit code 2, as for a
-// missing script.
-void CloseAsNoScript(win::Form& window);
+// missing script, and log (when given) says so.
+void CloseAsNoScript(win::Form& window, win::RunLog* log);
 
 // Reports an error that stops the tool before its window exists: in a box,
 // or in the event log where nobody could answer one, with the script to

@@ -2,27 +2,15 @@
 
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "app/exit_codes.h"
 #include "app/run_mode.h"
 #include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"
-#include "runner/command_line.h"
-#include "runner/win/command_line.h"
 
 namespace pns {
 namespace {
-
-bool IsSwitch(const std::u16string& arg, std::u16string_view name) {
-  if (arg.size() != name.size()) return false;
-  for (std::size_t i = 0; i < arg.size(); ++i) {
-    const char16_t c = arg[i] >= u'A' && arg[i] <= u'Z' ? arg[i] + (u'a' - u'A') : arg[i];
-    if (c != name[i]) return false;
-  }
-  return true;
-}
 
 int ExitCodeOf(win::CheckOutcome outcome) {
   switch (outcome) {
@@ -38,34 +26,33 @@ int ExitCodeOf(win::CheckOutcome outcome) {
 
 }  // namespace
 
-std::optional<int> RunSwitch(HINSTANCE instance) {
-  // The switch is read from the Unicode command line, as the run reads its
-  // script's name, so that a name the code page lacks still gets its answer.
-  const auto* line = reinterpret_cast<const char16_t*>(GetCommandLineW());
-  const std::vector<std::u16string> wide = SplitCommandLine(std::u16string_view(line));
-  if (wide.empty()) return std::nullopt;
-  const bool usage = IsSwitch(wide[0], u"/?");
-  if (!usage && !IsSwitch(wide[0], u"/check")) return std::nullopt;
+std::optional<int> RunSwitch(HINSTANCE instance, const ToolCommand& command) {
   std::string script;
   try {
-    if (usage) {
-      win::ShowUsage(instance);
-      return kExitCompleted;
+    switch (command.mode) {
+      case ToolMode::Edit:
+      case ToolMode::Run:
+        return std::nullopt;
+      case ToolMode::Usage:
+        win::ShowUsage(instance);
+        return kExitCompleted;
+      case ToolMode::UsageError: {
+        // Nothing runs: a misspelt switch is no script's name.
+        const auto* line = reinterpret_cast<const char16_t*>(GetCommandLineW());
+        win::ShowUsageError(instance, win::ShownName(line), PNS_EVENT_USAGE_ERROR);
+        return kExitNoScript;
+      }
+      case ToolMode::Check:
+        break;
     }
-    if (wide.size() == 1) {
-      // Nothing to check: how to name it.
-      win::ShowUsage(instance);
-      return kExitNoScript;
+    // The script's name in the code page, exactly: one that the code page
+    // cannot hold names no file the tool could open.
+    const std::optional<std::string> name = win::AnsiFromUtf16(command.script);
+    if (!name) {
+      return ExitCodeOf(win::ReportNoScript(instance, win::ShownName(command.script),
+                                            PNS_EVENT_CHECK_REPORT));
     }
-    // The other arguments name the script, joined as for a run.
-    const std::optional<std::vector<std::string>> args = win::ToolArguments();
-    if (!args) {
-      std::u16string joined;
-      for (std::size_t i = 1; i < wide.size(); ++i) joined += (i > 1 ? u" " : u"") + wide[i];
-      return ExitCodeOf(
-          win::ReportNoScript(instance, win::ShownName(joined), PNS_EVENT_CHECK_REPORT));
-    }
-    script = JoinArguments(std::vector<std::string>(args->begin() + 1, args->end()));
+    script = *name;
     return ExitCodeOf(win::CheckScript(instance, script, PNS_EVENT_CHECK_REPORT));
   } catch (const std::exception& e) {
     // The report's window could not be made.

@@ -1,16 +1,19 @@
 // The switches that look instead of run: "/check SCRIPT" checks a script
-// without running it, "/?" shows the usage.
+// without running it, "/?" shows the usage, and a command line that does
+// not fit the usage shows it too.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
 
+#include "runner/command_line.h"
+
 namespace pns {
 
-// When the tool's first argument is one of the switches (in any case),
-// carries it out and returns the exit code; otherwise nothing, and the tool
-// goes on to run a script or edit as it always has.
-std::optional<int> RunSwitch(HINSTANCE instance);
+// When the command line asks to check, for the usage or does not fit it,
+// carries that out and returns the exit code; otherwise (edit or run)
+// nothing.
+std::optional<int> RunSwitch(HINSTANCE instance, const ToolCommand& command);
 
 }  // namespace pns

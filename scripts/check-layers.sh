@@ -20,7 +20,8 @@ declare -A ALLOWED=(
   [runner/win]="runner script script/win words platform/win"
   [editor/win]="editor script script/win words platform/win"
   [check/win]="check script script/win words platform/win"
-  [app]="editor editor/win runner runner/win check check/win script script/win words platform/win"
+  [app]="app/win editor editor/win runner runner/win check check/win script script/win words platform/win"
+  [app/win]="app editor editor/win runner runner/win check check/win script script/win words platform/win"
 )
 WINDOWS_HEADERS='windows|commdlg|shellapi|shlobj|objbase|winuser|winbase|winnt|winreg|wincon'
 

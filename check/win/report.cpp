@@ -105,4 +105,9 @@ void ShowUsage(HINSTANCE instance) {
   Deliver(instance, {texts::kUsageWindowTitle, Fixed(text), {}, 0, false});
 }
 
+void ShowUsageError(HINSTANCE instance, const std::string& commandLine, unsigned long eventId) {
+  const std::string text = check::UsageText();
+  Deliver(instance, {texts::kUsageWindowTitle, Fixed(text), {commandLine}, eventId, true});
+}
+
 }  // namespace pns::win

@@ -28,4 +28,8 @@ CheckOutcome ReportNoScript(HINSTANCE instance, const std::string& shown, unsign
 
 void ShowUsage(HINSTANCE instance);
 
+// The usage for a command line that does not fit it; where nobody can see
+// a window, the event log says so with the command line (eventId).
+void ShowUsageError(HINSTANCE instance, const std::string& commandLine, unsigned long eventId);
+
 }  // namespace pns::win

@@ -122,7 +122,9 @@ void Application::HandleException() { ShowError(CurrentExceptionMessage()); }
 void Application::EndSession(bool ending) {
   // Nothing more may run once Windows has decided to end the session; the
   // code of a run that failed still tells its caller so.
-  if (ending) ExitProcess(static_cast<UINT>(exitCode_));
+  if (!ending) return;
+  if (sessionEndAction_) sessionEndAction_(exitCode_);
+  ExitProcess(static_cast<UINT>(exitCode_));
 }
 
 void Application::Minimize() {

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace pns::win {
 
@@ -54,8 +56,12 @@ class Application {
   void HandleException();
 
   // WM_ENDSESSION, which reaches every top-level window of the tool: when
-  // the session ends, the tool ends at once, with the exit code it holds.
+  // the session ends, the tool ends at once, with the exit code it holds,
+  // after the session-end action (given the exit code), if any.
   void EndSession(bool ending);
+  void SetSessionEndAction(std::function<void(int exitCode)> action) {
+    sessionEndAction_ = std::move(action);
+  }
 
   void Minimize();
   void Restore();
@@ -75,6 +81,7 @@ class Application {
   bool mainFormPending_ = false;  // started minimised: shown on restore
   bool mainFormMinimized_ = false;  // hidden by a minimise: shown on restore
   int exitCode_ = 0;
+  std::function<void(int)> sessionEndAction_;
 };
 
 }  // namespace pns::win

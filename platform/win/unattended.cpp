@@ -34,4 +34,8 @@ void ReportInformationEvent(unsigned long eventId, const std::vector<std::string
   WriteEvent(EVENTLOG_INFORMATION_TYPE, eventId, strings);
 }
 
+void ReportWarningEvent(unsigned long eventId, const std::vector<std::string>& strings) {
+  WriteEvent(EVENTLOG_WARNING_TYPE, eventId, strings);
+}
+
 }  // namespace pns::win

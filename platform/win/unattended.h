@@ -22,4 +22,8 @@ void ReportErrorEvent(unsigned long eventId, const std::vector<std::string>& str
 // found no problem).
 void ReportInformationEvent(unsigned long eventId, const std::vector<std::string>& strings);
 
+// The same as a warning: something went wrong that did not stop the tool
+// (a record that could not be written).
+void ReportWarningEvent(unsigned long eventId, const std::vector<std::string>& strings);
+
 }  // namespace pns::win
