@@ -271,7 +271,8 @@ TEST_F(CheckTest, UsageToItsOutput) {
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[0], "ポロネクスクリプト");
   EXPECT_NE(result.report.find("  pnscript.exe /check スクリプト\r\n"), std::string::npos);
-  EXPECT_NE(result.report.find("  2  スクリプトが見つかりません。\r\n"), std::string::npos);
+  EXPECT_NE(result.report.find("  pnscript.exe /log 記録ファイル スクリプト\r\n"), std::string::npos);
+  EXPECT_NE(result.report.find("  2  スクリプトが見つかりません"), std::string::npos);
 }
 
 struct CloseCase {
