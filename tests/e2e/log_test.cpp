@@ -216,6 +216,25 @@ TEST_F(LogTest, AKilledRunLeavesEveryLineUpToItsCommand) {
   EXPECT_EQ(lines[3], u8"2行目: RunWait \"" + probe + "\" --sleep=30000");
 }
 
+// Windows ends the session during a RunWait: the tool ends at once, and
+// the record says why.
+TEST_F(LogTest, TheEndOfTheSessionIsRecorded) {
+  const std::string script = Script("RunWait \"" + probe + "\" --sleep=30000\r\n");
+  Pnscript app(" /log \"" + record + "\" \"" + script + "\"", probeLog);
+  const HWND window = app.WaitWindow(kAppWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(app.WaitChildStarted("probe.exe"));
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+  DWORD code = 999;
+  EXPECT_TRUE(app.WaitExit(10000, &code));
+  EndChildren(app.Pid());
+  EXPECT_EQ(code, 0u);
+  const std::vector<std::string> lines = RecordLines(record);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], u8"終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0");
+}
+
 // /log without its file or its script, or beside /check, and a switch
 // that is almost right: the usage, nothing run, nothing written, exit code
 // 2.
