@@ -23,9 +23,42 @@ constexpr char kScript[] = "C:\\Scripts\\night.pns";
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr std::size_t kStampSize = sizeof "2026-12-13 02:00:00 " - 1;
 
+// Between code page 932 and UTF-8 as Windows converts, here and under Wine
+// alike; to 932: "(not UTF-8)" and the bytes, for a line that is none.
+#ifdef _WIN32
+std::string Convert(std::string_view text, UINT from, UINT to) {
+  const int units = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (units <= 0) return text.empty() ? std::string() : "(not converted) " + std::string(text);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  const int bytes = WideCharToMultiByte(to, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(to, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+std::string Utf8FromCp932(std::string_view text) { return Convert(text, 932, CP_UTF8); }
+std::string Cp932FromUtf8(std::string_view text) { return Convert(text, CP_UTF8, 932); }
+#else
+std::string Convert(std::string_view text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  std::string in(text), out(text.size() * 3 + 4, '\0');
+  char* source = in.data();
+  char* target = out.data();
+  std::size_t left = in.size(), room = out.size();
+  const std::size_t done = iconv(cd, &source, &left, &target, &room);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) return "(not converted) " + std::string(text);
+  out.resize(out.size() - room);
+  return out;
+}
+std::string Utf8FromCp932(std::string_view text) { return Convert(text, "CP932", "UTF-8"); }
+std::string Cp932FromUtf8(std::string_view text) { return Convert(text, "UTF-8", "CP932"); }
+#endif
+
 // The record's file in memory. Each line written also goes, without its
-// time and line end, to journal: beside the run's system calls, it shows
-// what was on disk before each call.
+// time and line end and back in code page 932 (as this test's literals
+// are), to journal: beside the run's system calls, it shows what was on
+// disk before each call. A line that is not UTF-8 shows as such.
 class FakeRecordFile : public RecordFile {
  public:
   explicit FakeRecordFile(Calls& journal) : journal_(journal) {}
@@ -42,7 +75,7 @@ class FakeRecordFile : public RecordFile {
     content += bytes;
     std::string line(bytes.substr(kStampSize));
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
-    journal_.push_back(line);
+    journal_.push_back(Cp932FromUtf8(line));
     return 0;
   }
 
@@ -50,31 +83,10 @@ class FakeRecordFile : public RecordFile {
   Calls& journal_;
 };
 
-// Code page 932 as Windows converts it, here and under Wine alike.
 class Cp932System : public RecordSystem {
  public:
   LocalTime Now() override { return {2026, 12, 13, 2, 0, 0}; }
-  std::string Utf8FromCp932(std::string_view text) const override {
-#ifdef _WIN32
-    const int units = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-#else
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string in(text), out(text.size() * 3 + 4, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    std::size_t left = in.size(), room = out.size();
-    iconv(cd, &from, &left, &to, &room);
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
-#endif
-  }
+  std::string Utf8FromCp932(std::string_view text) const override { return pns::Utf8FromCp932(text); }
 };
 
 class RunRecordTest : public ::testing::Test {
@@ -83,7 +95,7 @@ class RunRecordTest : public ::testing::Test {
   // system.calls.
   void Run() {
     RunRecord record(file, words, codePage, [this](std::uint32_t error) { reported.push_back(error); });
-    record.Begin(u8"C:\\Scripts\\night.pns", u8"MYPC\\taro", true);
+    record.Begin("C:\\Scripts\\night.pns", "MYPC\\taro", true);
     try {
       RecordedRun(kScript, system, codePage, record);
     } catch (const Exception&) {
@@ -98,7 +110,7 @@ class RunRecordTest : public ::testing::Test {
 };
 
 const char kStart[] =
-    u8"スクリプト C:\\Scripts\\night.pns を実行します（アカウント: MYPC\\taro、デスクトップは見える状態）。";
+    "スクリプト C:\\Scripts\\night.pns を実行します（アカウント: MYPC\\taro、デスクトップは見える状態）。";
 
 // Each row: a script and what its programs and Windows answer; the record's
 // lines (without their time) and the run's system calls, in the order they
@@ -113,65 +125,65 @@ TEST_F(RunRecordTest, RecordsEachEventBeforeTheRunGoesOn) {
       {"a night's script",
        "REM nightly\r\nRunWait \"C:\\Tools\\backup.exe\" /all\r\nRun \"C:\\Tools\\notify.exe\"\r\nWindowsShutdown\r\n",
        [](FakeSystem& s) { s.endings["C:\\Tools\\backup.exe"] = {true, 0, 37, 75400}; },
-       {kStart, u8"2行目: RunWait \"C:\\Tools\\backup.exe\" /all", "StartAndWait(C:\\Tools\\backup.exe, /all)",
-        u8"2行目: 終わりました（終了コード 37、1 分 15 秒）。", u8"3行目: Run \"C:\\Tools\\notify.exe\"",
-        "WinExec(\"C:\\Tools\\notify.exe\",1)", u8"3行目: 起動しました（終わるのは待ちません）。",
-        u8"4行目: WindowsShutdown", "ExitWindowsEx(1,0)",
-        u8"4行目: シャットダウンを要求し、Windows が受け付けました。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "2行目: RunWait \"C:\\Tools\\backup.exe\" /all", "StartAndWait(C:\\Tools\\backup.exe, /all)",
+        "2行目: 終わりました（終了コード 37、1 分 15 秒）。", "3行目: Run \"C:\\Tools\\notify.exe\"",
+        "WinExec(\"C:\\Tools\\notify.exe\",1)", "3行目: 起動しました（終わるのは待ちません）。",
+        "4行目: WindowsShutdown", "ExitWindowsEx(1,0)",
+        "4行目: シャットダウンを要求し、Windows が受け付けました。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"slips the run passes over, listed first",
        "Run a.exe\r\nRunWiat \"C:\\x.exe\"\r\nRun\x81\x40x.exe\r\n\x82\x71un b.exe\r\nRun\tc.exe\r\n",
        nullptr,
        {kStart,
-        u8"2行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。",
-        u8"3行目は実行されず、コメントとして読み飛ばされます: 「Run」の後ろが全角スペースです。半角スペースにしてください。",
-        u8"4行目は実行されず、コメントとして読み飛ばされます: 「Ｒun」が全角文字です。半角で「Run」と書いてください。",
-        u8"5行目は実行されず、コメントとして読み飛ばされます: 「Run」の後ろがタブです。半角スペースにしてください。",
-        u8"1行目: Run a.exe", "WinExec(a.exe,1)", u8"1行目: 起動しました（終わるのは待ちません）。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+        "2行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。",
+        "3行目は実行されず、コメントとして読み飛ばされます: 「Run」の後ろが全角スペースです。半角スペースにしてください。",
+        "4行目は実行されず、コメントとして読み飛ばされます: 「Ｒun」が全角文字です。半角で「Run」と書いてください。",
+        "5行目は実行されず、コメントとして読み飛ばされます: 「Run」の後ろがタブです。半角スペースにしてください。",
+        "1行目: Run a.exe", "WinExec(a.exe,1)", "1行目: 起動しました（終わるのは待ちません）。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"power requests: reboot, hibernate and its resume",
        "WindowsReboot\r\nWINDOWSSUSPEND\r\n", nullptr,
-       {kStart, u8"1行目: WindowsReboot", "ExitWindowsEx(2,0)",
-        u8"1行目: 再起動を要求し、Windows が受け付けました。", u8"2行目: WINDOWSSUSPEND",
-        "SetSystemPowerState(false,false)", u8"2行目: 休止状態から戻りました。実行を続けます。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "1行目: WindowsReboot", "ExitWindowsEx(2,0)",
+        "1行目: 再起動を要求し、Windows が受け付けました。", "2行目: WINDOWSSUSPEND",
+        "SetSystemPowerState(false,false)", "2行目: 休止状態から戻りました。実行を続けます。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"power requests refused",
        "WindowsShutdown\r\nWindowsSuspend\r\n", [](FakeSystem& s) { s.refusal = 5; },
-       {kStart, u8"1行目: WindowsShutdown", "ExitWindowsEx(1,0)",
-        u8"1行目: シャットダウンを要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
-        u8"2行目: WindowsSuspend", "SetSystemPowerState(false,false)",
-        u8"2行目: 休止状態を要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "1行目: WindowsShutdown", "ExitWindowsEx(1,0)",
+        "1行目: シャットダウンを要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
+        "2行目: WindowsSuspend", "SetSystemPowerState(false,false)",
+        "2行目: 休止状態を要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"a RunWait that cannot start stops the run at its line",
        "Run a.exe\r\nRunWait \"C:\\missing.exe\"\r\nWindowsShutdown\r\n",
        [](FakeSystem& s) { s.failingPrograms["C:\\missing.exe"] = 2; },
-       {kStart, u8"1行目: Run a.exe", "WinExec(a.exe,1)", u8"1行目: 起動しました（終わるのは待ちません）。",
-        u8"2行目: RunWait \"C:\\missing.exe\"", "StartAndWait(C:\\missing.exe,)",
-        u8"2行目: 起動できませんでした: Exec Error 2.",
-        u8"終了: 2行目で止まりました: Exec Error 2. 終了コード 1"}},
+       {kStart, "1行目: Run a.exe", "WinExec(a.exe,1)", "1行目: 起動しました（終わるのは待ちません）。",
+        "2行目: RunWait \"C:\\missing.exe\"", "StartAndWait(C:\\missing.exe,)",
+        "2行目: 起動できませんでした: Exec Error 2.",
+        "終了: 2行目で止まりました: Exec Error 2. 終了コード 1"}},
       {"a Run that cannot start: the run goes on",
        "Run missing.exe\r\nRun b.exe\r\n", [](FakeSystem& s) { s.winExecResults["missing.exe"] = 2; },
-       {kStart, u8"1行目: Run missing.exe", "WinExec(missing.exe,1)",
-        u8"1行目: 起動できませんでした: Exec Error 2. 次の行へ進みます。", u8"2行目: Run b.exe",
-        "WinExec(b.exe,1)", u8"2行目: 起動しました（終わるのは待ちません）。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "1行目: Run missing.exe", "WinExec(missing.exe,1)",
+        "1行目: 起動できませんでした: Exec Error 2. 次の行へ進みます。", "2行目: Run b.exe",
+        "WinExec(b.exe,1)", "2行目: 起動しました（終わるのは待ちません）。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"a program that crashed, quickly; one that ran for hours",
        "RunWait \"C:\\crash.exe\"\r\nRunWait \"C:\\long.exe\" \x95\x5C\r\n",
        [](FakeSystem& s) {
          s.endings["C:\\crash.exe"] = {true, 0, 0xC0000005, 230};
          s.endings["C:\\long.exe"] = {true, 0, 0, (2 * 3600 + 5 * 60 + 9) * 1000};
        },
-       {kStart, u8"1行目: RunWait \"C:\\crash.exe\"", "StartAndWait(C:\\crash.exe,)",
-        u8"1行目: 終わりました（終了コード 3221225477 (0xC0000005)、0.2 秒）。",
-        u8"2行目: RunWait \"C:\\long.exe\" 表", "StartAndWait(C:\\long.exe, 表)",
-        u8"2行目: 終わりました（終了コード 0、2 時間 5 分 9 秒）。",
-        u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "1行目: RunWait \"C:\\crash.exe\"", "StartAndWait(C:\\crash.exe,)",
+        "1行目: 終わりました（終了コード 3221225477 (0xC0000005)、0.2 秒）。",
+        "2行目: RunWait \"C:\\long.exe\" 表", "StartAndWait(C:\\long.exe, 表)",
+        "2行目: 終わりました（終了コード 0、2 時間 5 分 9 秒）。",
+        "終了: すべての行を実行しました。終了コード 0"}},
       {"comments only", "REM nothing\r\n\r\n", nullptr,
-       {kStart, u8"終了: すべての行を実行しました。終了コード 0"}},
+       {kStart, "終了: すべての行を実行しました。終了コード 0"}},
       {"a line the code page lacks stops the run before it",
        "\xEF\xBB\xBFRun a\r\nRun \xC2\xA5\r\n", nullptr,
-       {kStart, u8"1行目: Run a", "WinExec(a,1)", u8"1行目: 起動しました（終わるのは待ちません）。",
-        u8"終了: 止まりました: ﾌｧｲﾙ C:\\Scripts\\night.pns の 2 行目に使えない文字があります. 終了コード 1"}},
+       {kStart, "1行目: Run a", "WinExec(a,1)", "1行目: 起動しました（終わるのは待ちません）。",
+        "終了: 止まりました: ﾌｧｲﾙ C:\\Scripts\\night.pns の 2 行目に使えない文字があります. 終了コード 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,25 +199,25 @@ TEST_F(RunRecordTest, RecordsEachEventBeforeTheRunGoesOn) {
 
 TEST_F(RunRecordTest, RecordsAScriptThatIsNotThereOrCannotBeRead) {
   Run();
-  EXPECT_EQ(system.calls, (Calls{kStart, u8"終了: スクリプトが見つかりません。何も実行していません。終了コード 2"}));
+  EXPECT_EQ(system.calls, (Calls{kStart, "終了: スクリプトが見つかりません。何も実行していません。終了コード 2"}));
 
   system.calls.clear();
   system.files[kScript] = "Run a.exe";
   system.readFails = true;
   Run();
   EXPECT_EQ(system.calls,
-            (Calls{kStart, u8"終了: 止まりました: ﾌｧｲﾙ C:\\Scripts\\night.pns は開けません. 終了コード 1"}));
+            (Calls{kStart, "終了: 止まりました: ﾌｧｲﾙ C:\\Scripts\\night.pns は開けません. 終了コード 1"}));
 }
 
 TEST_F(RunRecordTest, EndedSessionAndUnseenDesktop) {
   RunRecord record(file, words, codePage, nullptr);
-  record.Begin(u8"C:\\表\\night.pns", u8"NT AUTHORITY\\SYSTEM", false);
+  record.Begin("C:\\\xE8\xA1\xA8\\night.pns", "NT AUTHORITY\\SYSTEM", false);  // 表 in UTF-8
   EXPECT_FALSE(record.Ended());
   record.SessionEnded(0);
   EXPECT_TRUE(record.Ended());
   EXPECT_EQ(system.calls,
-            (Calls{u8"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、誰にも見えないデスクトップ）。",
-                   u8"終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0"}));
+            (Calls{"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、誰にも見えないデスクトップ）。",
+                   "終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0"}));
 }
 
 // The file: a signature only when the record makes it, each line with its
@@ -263,8 +275,8 @@ TEST_F(RunRecordTest, AFailingFileNeverStopsTheRun) {
     Run();
     Calls seen;
     for (const std::string& call : system.calls) {
-      if (call.find('(') != std::string::npos && call.find(u8"行目") == std::string::npos &&
-          call.find(u8"スクリプト") == std::string::npos) {
+      if (call.find('(') != std::string::npos && call.find("行目") == std::string::npos &&
+          call.find("スクリプト") == std::string::npos) {
         seen.push_back(call);
       }
     }
@@ -280,14 +292,14 @@ TEST(DurationWords, ReadsAsAPersonWouldSayIt) {
     std::uint64_t milliseconds;
     const char* words;
   } cases[] = {
-      {0, u8"0.0 秒"},       {99, u8"0.0 秒"},         {150, u8"0.1 秒"},
-      {9999, u8"9.9 秒"},    {10000, u8"10 秒"},       {59999, u8"59 秒"},
-      {60000, u8"1 分 0 秒"}, {3599999, u8"59 分 59 秒"}, {3600000, u8"1 時間 0 分 0 秒"},
-      {100 * 3600000ULL + 61000, u8"100 時間 1 分 1 秒"},
+      {0, "0.0 秒"},       {99, "0.0 秒"},         {150, "0.1 秒"},
+      {9999, "9.9 秒"},    {10000, "10 秒"},       {59999, "59 秒"},
+      {60000, "1 分 0 秒"}, {3599999, "59 分 59 秒"}, {3600000, "1 時間 0 分 0 秒"},
+      {100 * 3600000ULL + 61000, "100 時間 1 分 1 秒"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.milliseconds);
-    EXPECT_EQ(DurationWords(c.milliseconds, words), c.words);
+    EXPECT_EQ(Cp932FromUtf8(DurationWords(c.milliseconds, words)), c.words);
   }
 }
 
