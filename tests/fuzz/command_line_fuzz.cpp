@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(args == ReferenceSplit(line));
 
   std::string joined;
-  for (const std::u16string& unit : pns::JoinArguments(pns::SplitCommandLine(Widen(line)))) {
+  for (const char16_t unit : pns::JoinArguments(pns::SplitCommandLine(Widen(line)))) {
     joined += static_cast<char>(unit);
   }
   size_t expectedSize = args.empty() ? 0 : args.size() - 1;
