@@ -76,7 +76,7 @@ std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system
                      std::to_string(seconds % 60)});
 }
 
-RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const check::ScriptCodePage& codePage,
+RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const CodePage& codePage,
                      std::function<void(std::uint32_t)> cannotWrite)
     : file_(file), system_(system), codePage_(codePage), cannotWrite_(std::move(cannotWrite)) {}
 

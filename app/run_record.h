@@ -47,7 +47,7 @@ class RunRecord : public RunObserver {
  public:
   // cannotWrite: told the system's code the first time a line cannot be
   // written, and never again.
-  RunRecord(RecordFile& file, RecordSystem& system, const check::ScriptCodePage& codePage,
+  RunRecord(RecordFile& file, RecordSystem& system, const CodePage& codePage,
             std::function<void(std::uint32_t error)> cannotWrite);
 
   // The start: the script's full path and the account, in UTF-8, and
@@ -76,7 +76,7 @@ class RunRecord : public RunObserver {
 
   RecordFile& file_;
   RecordSystem& system_;
-  const check::ScriptCodePage& codePage_;
+  const CodePage& codePage_;
   std::function<void(std::uint32_t)> cannotWrite_;
   bool reported_ = false;
   bool ended_ = false;

@@ -54,6 +54,7 @@ class NoCodePage : public pns::CodePage {
  public:
   bool IsLeadByte(unsigned char) const override { return false; }
   std::optional<std::string> FromUtf16(std::u16string_view) const override { return std::nullopt; }
+  bool IsText(std::string_view) const override { return true; }
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runner/command_line.h"
 
+#include "script/language.h"
+
 namespace pns {
 namespace {
 
@@ -28,18 +30,6 @@ bool NextToken(std::u16string_view line, size_t& pos, std::u16string& token) {
     } else {
       token += line[pos++];
     }
-  }
-  return true;
-}
-
-// ASCII A-Z lowered, every other unit compared as it is.
-bool EqualAsciiCaseAside(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-  };
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
 }

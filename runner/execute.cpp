@@ -1,10 +1,11 @@
 #include "runner/execute.h"
 
+#include <utility>
 #include <vector>
 
-#include "script/decode.h"
 #include "script/language.h"
 #include "script/lines.h"
+#include "script/read.h"
 #include "words/exception.h"
 #include "words/messages.h"
 
@@ -46,14 +47,13 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
   RunObserver& seen = observer ? *observer : nobody;
   if (!system.FileExists(path)) return RunOutcome::NoScript;
 
-  // The lines are views into the file's bytes, which live until the end.
+  // The lines are views into the script's text, which lives until the end.
   // Only a file with a signature is converted first: a Shift-JIS script
-  // is read as it stands, at no extra cost.
-  const std::string bytes = system.ReadFile(path);
+  // is its own text, read without a copy.
+  std::string bytes = system.ReadFile(path);
   seen.ScriptRead(bytes);
-  const std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage);
-  const std::string_view text = decoded ? std::string_view(decoded->text) : std::string_view(bytes);
-  const std::vector<std::string_view> lines = ReadLineViews(text);
+  const ScriptText script = ReadScript(std::move(bytes), codePage);
+  const std::vector<std::string_view> lines = ReadLineViews(script.text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const std::size_t number = i + 1;
@@ -95,7 +95,7 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
     seen.Carried(number, command, result);
   }
   // The converted text ends before the line that could not be converted.
-  if (decoded && decoded->badLine != 0) throw Exception(UnusableCharacterMessage(path, decoded->badLine));
+  if (script.unusableLine != 0) throw Exception(UnusableCharacterMessage(path, script.unusableLine));
   return RunOutcome::Completed;
 }
 

@@ -22,6 +22,10 @@ class CodePage {
   // own here. A look-alike is never taken, as one can change what a path
   // names (U+00A5 would become a backslash). text holds no lone surrogate.
   virtual std::optional<std::string> FromUtf16(std::u16string_view text) const = 0;
+  // Whether bytes are well-formed text here: every byte belongs to a
+  // character the code page has. How a script saved as UTF-8 without a
+  // signature is told from one in the code page.
+  virtual bool IsText(std::string_view bytes) const = 0;
 };
 
 // The file's name without its folder: after the last backslash or colon.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/run_record.h"
-#include "check/win/analysis.h"
+#include "script/win/code_page.h"
 #include "platform/win/handle.h"
 
 namespace pns::win {
@@ -66,7 +66,7 @@ class RunLog {
   std::string script_;
   Win32RecordFile file_;
   Win32RecordSystem system_;
-  Win32ScriptCodePage codePage_;
+  Win32AnsiCodePage codePage_;
   RunRecord record_;
   bool begun_ = false;
 };

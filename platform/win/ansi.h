@@ -15,6 +15,9 @@ std::optional<std::string> AnsiFromUtf16(std::u16string_view text);
 // True for a lead byte of the ANSI code page (never in UTF-8).
 bool IsAnsiLeadByte(unsigned char b);
 
+// Whether bytes are well-formed text in the ANSI code page.
+bool IsAnsiText(std::string_view bytes);
+
 // A name for a message only, never one to open: a character the code page
 // lacks shows as '?'.
 std::string ShownName(std::u16string_view name);

@@ -240,10 +240,10 @@ TEST(CheckSteps, WhatTheRunWouldDoInOrder) {
   EXPECT_EQ(a.lineCount, 6u);
   EXPECT_EQ(a.steps[0].line, 2u);
   EXPECT_EQ(a.steps[0].command, Command::RunWait);
-  EXPECT_EQ(a.steps[0].argument, "\"C:\\Tools\\backup.exe\" /all");
+  EXPECT_EQ(a.ArgumentOf(a.steps[0]), "\"C:\\Tools\\backup.exe\" /all");
   EXPECT_EQ(a.steps[1].line, 4u);
   EXPECT_EQ(a.steps[1].command, Command::Run);
-  EXPECT_EQ(a.steps[1].argument, " notepad.exe");
+  EXPECT_EQ(a.ArgumentOf(a.steps[1]), " notepad.exe");
   EXPECT_EQ(a.steps[2].command, Command::WindowsSuspend);
   EXPECT_EQ(a.steps[3].line, 6u);
   EXPECT_EQ(a.steps[3].command, Command::WindowsShutdown);
@@ -395,6 +395,27 @@ TEST(CheckReport, OnlyProblemLinesBeginWithTheirLineNumber) {
   }
   EXPECT_EQ(numbered, a.findings.size());
   EXPECT_GT(a.findings.size(), 50u);
+}
+
+// A short script's text is held inside the analysis object itself
+// (small-string storage), so moving the analysis moves its text: what it
+// reports comes from the analysis it is, wherever it was made, and a frame
+// that is gone is never read.
+TEST(CheckReport, AMovedAnalysisReportsItsOwnText) {
+  const auto madeInAFrameThatEnds = [](const std::string& script) {
+    struct {
+      Analysis analysis;
+    } frame{Analyze(script)};
+    return std::move(frame.analysis);
+  };
+  const Analysis returned = madeInAFrameThatEnds("Run notepad.exe");
+  Analysis first = Analyze("RunWait \"b\" /q");
+  const Analysis moved = std::move(first);
+  first = Analyze("Run zzzzzzzzz");
+  const std::vector<std::string> lines = ReportLines(Report(returned, "a.pns"));
+  EXPECT_EQ(lines.at(3), "  1: 起動する（終了を待たない）: notepad.exe");
+  const std::vector<std::string> movedLines = ReportLines(Report(moved, "b.pns"));
+  EXPECT_EQ(movedLines.at(5), "  1: 起動して終了を待つ: b  パラメーター: /q");
 }
 
 TEST(CheckReport, ALimitCountsWhatIsLeftOut) {
