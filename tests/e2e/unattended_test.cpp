@@ -75,7 +75,7 @@ class EventLogShown {
     if (had_) old_ = old;
     // Its stub shows the strings on one channel (errors as errors,
     // information as traces), the level and id on the other.
-    SetEnvironmentVariableA("WINEDEBUG", "-all,err+eventlog,trace+eventlog,fixme+advapi");
+    SetEnvironmentVariableA("WINEDEBUG", "-all,err+eventlog,warn+eventlog,trace+eventlog,fixme+advapi");
   }
   ~EventLogShown() { SetEnvironmentVariableA("WINEDEBUG", had_ ? old_.c_str() : nullptr); }
 
@@ -104,7 +104,7 @@ struct UnseenCase {
   // How the entry's first string begins, as Wine shows it (characters
   // beyond ASCII as \XXXX).
   const char* eventText;
-  // The entry's level: an error, or information.
+  // The entry's level: an error, a warning or information.
   WORD level = EVENTLOG_ERROR_TYPE;
   friend void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -164,7 +164,9 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     std::snprintf(fields, sizeof fields, ",0x%04x,0x0000,0x%08lx,", c.level,
                   static_cast<unsigned long>(c.eventId));
     EXPECT_NE(line.find(fields), std::string::npos) << line;
-    const std::string channel = c.level == EVENTLOG_ERROR_TYPE ? "err" : "trace";
+    const std::string channel = c.level == EVENTLOG_ERROR_TYPE     ? "err"
+                                : c.level == EVENTLOG_WARNING_TYPE ? "warn"
+                                                                   : "trace";
     EXPECT_NE(events.find(channel + ":eventlog:ReportEventW L\"" + c.eventText), std::string::npos)
         << events;
   } else {
@@ -217,7 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnseenCase{"check_unreadable_script", "RunWait \"%s\"\r\n", true, false, false,
                    " /check %p", 1, 0, PNS_EVENT_CHECK_REPORT, "\\ff8c\\ff67\\ff72\\ff99 "},
         UnseenCase{"check_missing_script", "", false, true, false, " /check %p", 2, 0,
-                   PNS_EVENT_CHECK_REPORT, "\\30b9\\30af\\30ea\\30d7\\30c8 "}),
+                   PNS_EVENT_CHECK_REPORT, "\\30b9\\30af\\30ea\\30d7\\30c8 "},
+        // A switch almost right: nothing runs, the command line in the log.
+        UnseenCase{"usage_error", "RunWait \"%s\"\r\n", false, false, false, " -check %p", 2, 0,
+                   PNS_EVENT_USAGE_ERROR, "\\\""},
+        // A record that cannot be kept: the run goes on, and the log says
+        // so (the first string: the system's error code, 3).
+        UnseenCase{"log_in_a_missing_folder", "RunWait \"%s\" first\r\n", false, false, false,
+                   " /log Z:\\nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
+                   EVENTLOG_WARNING_TYPE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the
