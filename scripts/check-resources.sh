@@ -1,9 +1,10 @@
 #!/bin/sh
 # Fails unless the exe holds exactly one application manifest (asking for
 # code page 932), a version resource, the program's icon (group 1) and the
-# event log's message table in Japanese and English, read with wrestool: for the 32-bit exe, which
-# cannot run here (tests/e2e/resources_test.cpp reads the 64-bit one
-# through Windows' own functions, each message by its id).
+# event log's message table in Japanese and English, read with wrestool:
+# for the 32-bit exe, which cannot run here (tests/e2e/resources_test.cpp
+# reads the 64-bit one through Windows' own functions, each message by its
+# id).
 set -eu
 EXE=$1
 list=$(wrestool -l "$EXE")
