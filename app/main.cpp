@@ -13,6 +13,7 @@
 #include "editor/win/editor_window.h"
 #include "platform/win/ansi.h"
 #include "platform/win/application.h"
+#include "platform/win/code_page_notice.h"
 #include "platform/win/unattended.h"
 #include "runner/command_line.h"
 #include "words/messages.h"
@@ -45,6 +46,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const bool editMode = command.mode == pns::ToolMode::Edit;
   // An editor on a window station that nobody sees could never be closed.
   if (editMode && !pns::win::WindowStationIsVisible()) return pns::EndUnseenEditor();
+  // An editor whose menus would read as garbage says why first, in words
+  // any locale reads; then it opens all the same: a script without Japanese
+  // can still be edited there, as it can still be run.
+  if (editMode) pns::win::NoticeMissingCodePage();
   // The script's name in the code page, exactly; nothing when the code
   // page cannot hold it: no file the tool could open.
   const std::optional<std::string> named =
