@@ -103,17 +103,18 @@ TEST_F(LogTest, RecordsWhatTheRunDidLineByLine) {
 }
 
 // A failed start: the box's text, the line it stopped at and the exit code
-// 1, on disk before the box is shown.
+// 1, on disk while the box waits to be answered.
 TEST_F(LogTest, RecordsWhereARunStopped) {
   const std::string script = Script("RunWait \"" + dir / "missing.exe" + "\"\r\nRun \"" + probe + "\"\r\n");
   Pnscript app(" /log \"" + record + "\" \"" + script + "\"", probeLog);
-  const HWND box = WaitRunErrorBox(app);
-  ASSERT_NE(box, nullptr);
+  ASSERT_NE(app.WaitWindow("#32770"), nullptr) << "no error box";
   const std::vector<std::string> lines = RecordLines(record);
   ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], u8"1行目: RunWait \"" + dir / "missing.exe" + "\"");
   EXPECT_EQ(lines[2], u8"1行目: 起動できませんでした: Exec Error 2.");
   EXPECT_EQ(lines[3], u8"終了: 1行目で止まりました: Exec Error 2. 終了コード 1");
-  ExpectEditorAfterStoppedRun(app, box, probeLog);
+  app.End();
+  EXPECT_FALSE(Exists(probeLog)) << "the line after it ran";
 }
 
 // Never truncated: a second run appends after the first, which stays as it
