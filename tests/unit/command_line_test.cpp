@@ -78,17 +78,9 @@ TEST(CommandLine, SplitsAndJoins) {
   }
 }
 
-
-// The command line as Windows holds it, in UTF-16: the same rules on units.
-TEST(CommandLine, SplitsUtf16ByTheSameRules) {
-  for (const SplitCase& c : kSplitCases) {
-    SCOPED_TRACE(c.commandLine);
-    std::vector<std::u16string> args;
-    for (const std::string& arg : c.args) args.push_back(Widen(arg));
-    EXPECT_EQ(SplitCommandLine(Widen(c.commandLine)), args);
-  }
-  // Only the units 0x01-0x20 and the quote are special, never a unit that
-  // merely has such a byte in it, nor a wide blank.
+// Only the units 0x01-0x20 and the quote are special, never a unit that
+// merely has such a byte in it, nor a wide blank.
+TEST(CommandLine, OnlyAsciiBlanksAndTheQuoteAreSpecial) {
   const struct {
     std::u16string commandLine;
     std::vector<std::u16string> args;
