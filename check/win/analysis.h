@@ -16,6 +16,7 @@ class Win32FileProbe : public check::FileProbe {
  public:
   check::FileKind Look(const std::string& path) override;
   std::vector<std::string> SearchFolders() override;
+  bool IsNetworkDrive(char letter) override;
 };
 
 class Win32ScriptCodePage : public check::ScriptCodePage {
@@ -24,6 +25,12 @@ class Win32ScriptCodePage : public check::ScriptCodePage {
   bool IsLeadByte(unsigned char b) const override { return lead_[b]; }
   std::optional<std::string> FromUtf16(std::u16string_view text) const override {
     return codePage_.FromUtf16(text);
+  }
+  std::size_t Utf16Length(std::string_view bytes) const override {
+    return codePage_.Utf16Length(bytes);
+  }
+  std::size_t CharacterLength(std::string_view text) const override {
+    return codePage_.CharacterLength(text);
   }
   bool IsText(std::string_view bytes) const override;
 

@@ -10,6 +10,8 @@ class Win32AnsiCodePage : public CodePage {
  public:
   bool IsLeadByte(unsigned char b) const override;
   std::optional<std::string> FromUtf16(std::u16string_view text) const override;
+  std::size_t Utf16Length(std::string_view bytes) const override;
+  std::size_t CharacterLength(std::string_view text) const override;
 };
 
 }  // namespace pns::win

@@ -6,7 +6,8 @@
 // - findings come in line order, each at a line of the script (or, for a
 //   character the code page lacks, the line where the run stops);
 // - in the report, the lines that begin with a number and 「行目: 」 are the
-//   findings, one each, whatever the script holds; every line ends in CR LF.
+//   findings, one each, whatever the script holds; every line ends in CR LF;
+//   every character of the report is well-formed in the code page.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,12 @@ class FuzzCodePage : public pns::check::ScriptCodePage {
     }
     return codePage_.FromUtf16(text);
   }
+  std::size_t Utf16Length(std::string_view bytes) const override {
+    return codePage_.Utf16Length(bytes);
+  }
+  std::size_t CharacterLength(std::string_view text) const override {
+    return codePage_.CharacterLength(text);
+  }
   bool IsText(std::string_view bytes) const override {
     return pns::FakeCodePage::ToUtf16(bytes).find(u'\uFFFD') == std::u16string::npos;
   }
@@ -47,6 +54,7 @@ class FuzzFiles : public pns::check::FileProbe {
     return static_cast<pns::check::FileKind>(path.size() % 4);
   }
   std::vector<std::string> SearchFolders() override { return {"C:\\a", "C:\\b\\"}; }
+  bool IsNetworkDrive(char letter) override { return letter == 'N'; }
 };
 
 }  // namespace
@@ -89,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = f.line;
   }
 
-  const std::string report = pns::check::Report(analysis, "C:\\night.pns");
+  const std::string report = pns::check::Report(analysis, "C:\\night.pns", codePage);
   const std::string_view suffix = pns::texts::kCheckLineSuffix;
   size_t numbered = 0;
   size_t start = 0;
@@ -101,5 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(start == report.size());
   FUZZ_CHECK(numbered == analysis.findings.size());
+  // Text in its encoding, whatever the script's bytes: every character
+  // well-formed in the code page.
+  for (size_t at = 0; at < report.size();) {
+    const size_t length = codePage.CharacterLength(std::string_view(report).substr(at));
+    FUZZ_CHECK(length != 0);
+    at += length;
+  }
   return 0;
 }
