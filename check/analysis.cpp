@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "script/decode.h"
 #include "script/lines.h"
 #include "script/start.h"
+#include "script/read.h"
 
 namespace pns::check {
 namespace {
@@ -52,8 +52,7 @@ bool HasVariable(std::string_view path) {
 // and letters that an input method left on types instead of ASCII ones.
 class Characters {
  public:
-  explicit Characters(const CodePage& codePage) {
-    for (int b = 0; b < 256; ++b) lead_[b] = codePage.IsLeadByte(static_cast<unsigned char>(b));
+  explicit Characters(const CodePage& codePage) : codePage_(codePage) {
     if (auto space = codePage.FromUtf16(u"\u3000")) fullWidthSpace_ = std::move(*space);
     for (char16_t i = 0; i < 26; ++i) {
       const char16_t pair[] = {static_cast<char16_t>(u'\uFF21' + i),
@@ -66,10 +65,10 @@ class Characters {
     }
   }
 
-  bool IsLead(char c) const { return lead_[static_cast<unsigned char>(c)]; }
+  bool IsLead(char c) const { return codePage_.IsLeadByte(static_cast<unsigned char>(c)); }
 
   std::size_t Length(std::string_view text, std::size_t at) const {
-    return lead_[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
+    return IsLead(text[at]) && at + 1 < text.size() ? 2 : 1;
   }
 
   // The length of the blank that begins text (a space, a tab or a
@@ -195,16 +194,13 @@ class Characters {
     const std::string_view first = WordAt(argument);
     if (HasFolder(first)) return true;
     for (const std::string_view extension : {".exe", ".bat", ".cmd", ".com"}) {
-      if (first.size() > extension.size() &&
-          EqualAsciiCaseAside(first.substr(first.size() - extension.size()), extension)) {
-        return true;
-      }
+      if (first.size() > extension.size() && EndsWithAsciiCaseAside(first, extension)) return true;
     }
     return false;
   }
 
  private:
-  std::array<bool, 256> lead_{};
+  const CodePage& codePage_;
   std::string fullWidthSpace_;
   std::vector<std::pair<std::string, char>> letters_;  // bytes, and the ASCII letter
 };
@@ -257,7 +253,9 @@ class Analyzer {
       shutdownLine_ = 0;
     }
     const std::string_view argument = Argument(line);
-    out_.steps.push_back({number, command, Step::kCutAgain, argument});
+    out_.steps.push_back(
+        {number, command, static_cast<std::size_t>(argument.data() - out_.text.data()),
+         argument.size()});
     switch (command) {
       case Command::RunWait:
         RunWaitLine(line, argument);
@@ -290,7 +288,7 @@ class Analyzer {
   // that a task may not have.
   void OnNetworkDrive(Command command, std::string_view path) {
     if (path.size() < 2 || !IsAsciiLetter(path[0]) || path[1] != ':') return;
-    const std::size_t drive = static_cast<std::size_t>(LowerAsciiByte(path[0]) - 'a');
+    const std::size_t drive = static_cast<std::size_t>(LowerAsciiUnit(path[0]) - 'a');
     if (drives_[drive] == 0) {
       drives_[drive] = files_.IsNetworkDrive(static_cast<char>('A' + drive)) ? 2 : 1;
     }
@@ -322,7 +320,7 @@ class Analyzer {
     if (!IsAsciiLetter(line[0]) && !chars_.IsLead(line[0])) return;
 
     // The keyword, then what should have been a space.
-    const char initial = LowerAsciiByte(line[0]);
+    const char initial = LowerAsciiUnit(line[0]);
     const bool keywordInitial = initial == 'r' || initial == 'w';
     for (auto k = std::rbegin(kCommandKeywords); keywordInitial && k != std::rend(kCommandKeywords);
          ++k) {
@@ -395,9 +393,6 @@ class Analyzer {
       return Add(Problem::RunWaitTextBeforePath, Command::RunWait, argument.substr(0, open));
     }
     const RunWaitTarget target = SplitRunWait(argument);
-    if (target.path.size() < Step::kCutAgain) {
-      out_.steps.back().pathLength = static_cast<std::uint32_t>(target.path.size());
-    }
     if (target.path.empty()) return Add(Problem::RunWaitEmptyPath, Command::RunWait);
     // What the run hands the system, refused as the run refuses it.
     const std::string commandLine = StartCommandLine(target.path, target.params);
@@ -620,11 +615,11 @@ std::size_t WordDistance(std::string_view a, std::string_view b, std::size_t lim
     current[0] = i;
     std::size_t rowLeast = current[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = LowerAsciiByte(a[i - 1]) == LowerAsciiByte(b[j - 1]);
+      const bool same = LowerAsciiUnit(a[i - 1]) == LowerAsciiUnit(b[j - 1]);
       std::size_t d =
           std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && LowerAsciiByte(a[i - 1]) == LowerAsciiByte(b[j - 2]) &&
-          LowerAsciiByte(a[i - 2]) == LowerAsciiByte(b[j - 1])) {
+      if (i > 1 && j > 1 && LowerAsciiUnit(a[i - 1]) == LowerAsciiUnit(b[j - 2]) &&
+          LowerAsciiUnit(a[i - 2]) == LowerAsciiUnit(b[j - 1])) {
         d = std::min(d, before[j - 2] + 1);
       }
       current[j] = d;
@@ -644,19 +639,11 @@ Command ResembledCommand(std::string_view word, std::string_view argument,
   return Resembled(word, argument, Characters(codePage));
 }
 
-Analysis AnalyzeScript(std::string bytes, const ScriptCodePage& codePage, FileProbe& files) {
+Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files) {
   Analysis out;
-  std::size_t unusableLine = 0;
-  bool utf8 = false;
-  if (std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage)) {
-    out.text = std::move(decoded->text);
-    unusableLine = decoded->badLine;
-  } else {
-    out.text = std::move(bytes);
-    // Read as the run reads it: up to the first NUL.
-    const std::string_view text = std::string_view(out.text).substr(0, out.text.find('\0'));
-    utf8 = IsUtf8BeyondAscii(text) && !codePage.IsText(text);
-  }
+  ScriptText read = ReadScript(std::move(bytes), codePage);
+  out.text = std::move(read.text);
+  bool utf8 = read.looksLikeUtf8;
 
   const std::vector<std::string_view> lines = ReadLineViews(out.text);
   out.lineCount = lines.size();
@@ -671,8 +658,8 @@ Analysis AnalyzeScript(std::string bytes, const ScriptCodePage& codePage, FilePr
     }
     analyzer.Line(i + 1, lines[i]);
   }
-  if (unusableLine != 0) {
-    out.findings.push_back({unusableLine, Problem::UnusableCharacter, Command::None, {}, 0, 0});
+  if (read.unusableLine != 0) {
+    out.findings.push_back({read.unusableLine, Problem::UnusableCharacter, Command::None, {}, 0, 0});
   }
   return out;
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +38,6 @@ class FileProbe {
   virtual std::vector<std::string> SearchFolders() = 0;
   // Whether a drive letter (A-Z) names a network drive: a mapped share.
   virtual bool IsNetworkDrive(char letter) = 0;
-};
-
-// The code page that a script is read in, as the run reads it, and
-// whether some bytes are well-formed text in it: the one question about a
-// script without a signature that the run never asks.
-class ScriptCodePage : public CodePage {
- public:
-  virtual bool IsText(std::string_view bytes) const = 0;
 };
 
 enum class Problem {
@@ -129,33 +120,34 @@ struct Finding {
 
 // One command that the run would carry out.
 struct Step {
-  static constexpr std::uint32_t kCutAgain = 0xFFFFFFFF;
-
   std::size_t line;
   Command command;
-  // RunWait: the length of the path that SplitRunWait cut from the argument
-  // when it stands right after the argument's opening quote, as it does on
-  // a good line: the path and the parameters are then pieces of the
-  // argument (argument.substr(1, pathLength) and what follows the closing
-  // quote). kCutAgain: ask SplitRunWait again.
-  std::uint32_t pathLength = kCutAgain;
-  // The argument as the parser takes it (Argument): Run's command line,
-  // RunWait's path and parameters; unused by the others.
-  std::string_view argument;
+  // Where the argument as the parser takes it (Argument) stands in the
+  // analysis's text: Run's command line, RunWait's path and parameters;
+  // unused by the others. Positions, not a view: the text moves with the
+  // analysis, and a short one lies inside the string object itself.
+  std::size_t argumentStart = 0;
+  std::size_t argumentLength = 0;
 };
 
 struct Analysis {
-  // The text the lines are read from (the script's bytes, or their
-  // conversion from UTF-8 or UTF-16); Step::argument points into it.
+  // The text the lines are read from (ReadScript's).
   std::string text;
   std::size_t lineCount = 0;
   std::vector<Step> steps;
   // In line order.
   std::vector<Finding> findings;
+
+  // A step's argument, as a view into text: valid while this analysis
+  // stands unchanged where it is.
+  std::string_view ArgumentOf(const Step& step) const {
+    return std::string_view(text).substr(step.argumentStart, step.argumentLength);
+  }
 };
 
-// The analysis of a script's bytes. Each distinct program is looked up once.
-Analysis AnalyzeScript(std::string bytes, const ScriptCodePage& codePage, FileProbe& files);
+// The analysis of a script's bytes, read as the run reads them
+// (ReadScript). Each distinct program is looked up once.
+Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files);
 
 // Damerau (adjacent swaps) edit distance of two ASCII words, compared
 // without case; at most limit + 1 (counting stops beyond limit).

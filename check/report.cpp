@@ -140,32 +140,26 @@ std::string Describe(const Finding& f, Shown& shown) {
 
 // width: the digits of the last step's line number, to which each is
 // right-aligned.
-void AppendStep(std::string& out, const Step& step, std::size_t width, Shown& shown) {
+void AppendStep(std::string& out, const Analysis& analysis, const Step& step, std::size_t width,
+                Shown& shown) {
   const std::string number = std::to_string(step.line);
   out.append(2 + (width > number.size() ? width - number.size() : 0), ' ');
   out += number;
   out += ": ";
   switch (step.command) {
     case Command::RunWait: {
-      RunWaitTarget copies;
-      std::string_view path, params;
-      if (step.pathLength != Step::kCutAgain) {
-        path = step.argument.substr(1, step.pathLength);
-        params =
-            step.argument.substr(std::min(step.argument.size(), std::size_t{step.pathLength} + 2));
-      } else {
-        copies = SplitRunWait(step.argument);
-        path = copies.path;
-        params = copies.params;
-      }
+      // Cut as the run cuts it, also where the run would fail.
+      const RunWaitTarget target = SplitRunWait(analysis.ArgumentOf(step));
       // A path that the run would not find, shown as what it is.
       AppendFormat(out, texts::kCheckStepRunWait,
-                   {path.empty() ? std::string(texts::kCheckStepNoPath) : shown(path)});
-      if (!params.empty()) AppendFormat(out, texts::kCheckStepParameters, {shown(params)});
+                   {target.path.empty() ? std::string(texts::kCheckStepNoPath) : shown(target.path)});
+      if (!target.params.empty()) {
+        AppendFormat(out, texts::kCheckStepParameters, {shown(target.params)});
+      }
       break;
     }
     case Command::Run:
-      AppendFormat(out, texts::kCheckStepRun, {shown(step.argument)});
+      AppendFormat(out, texts::kCheckStepRun, {shown(analysis.ArgumentOf(step))});
       break;
     case Command::WindowsReboot:
       out += texts::kCheckStepReboot;
@@ -232,7 +226,9 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath,
     out += texts::kCheckStepsHeading;
     out += kLineEnd;
     const std::size_t width = std::to_string(analysis.steps[steps - 1].line).size();
-    for (std::size_t i = 0; i < steps; ++i) AppendStep(out, analysis.steps[i], width, shown);
+    for (std::size_t i = 0; i < steps; ++i) {
+      AppendStep(out, analysis, analysis.steps[i], width, shown);
+    }
     AppendOmitted(out, steps, analysis.steps.size());
   }
   out += kLineEnd;

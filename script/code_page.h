@@ -30,6 +30,10 @@ class CodePage {
   // its first byte begins none here: a byte the code page leaves unassigned,
   // a lead byte without a trail byte it takes. text is not empty.
   virtual std::size_t CharacterLength(std::string_view text) const = 0;
+  // Whether bytes are well-formed text here: every byte belongs to a
+  // character the code page has. How a script saved as UTF-8 without a
+  // signature is told from one in the code page.
+  virtual bool IsText(std::string_view bytes) const = 0;
 };
 
 // The file's name without its folder: after the last backslash or colon.

@@ -10,6 +10,7 @@
 #include "platform/win/files.h"
 #include "platform/win/text_window.h"
 #include "platform/win/unattended.h"
+#include "script/win/code_page.h"
 #include "words/texts.h"
 
 namespace pns::win {
@@ -92,7 +93,7 @@ CheckOutcome CheckScript(HINSTANCE instance, const std::string& path, unsigned l
     return CheckOutcome::Problems;
   }
 
-  const Win32ScriptCodePage codePage;
+  const Win32AnsiCodePage codePage;
   Win32FileProbe files;
   const check::Analysis analysis = check::AnalyzeScript(std::move(bytes), codePage, files);
   const auto report = [&](std::size_t limit) {

@@ -93,6 +93,25 @@ std::size_t AnsiCharacterLength(std::string_view text) {
 
 bool IsAnsiLeadByte(unsigned char b) { return IsDBCSLeadByteEx(CP_ACP, b) != FALSE; }
 
+bool IsAnsiText(std::string_view bytes) {
+  // In pieces that end at a line end, which no character spans, as the
+  // call takes an int length.
+  constexpr std::size_t kPiece = 1u << 26;
+  while (!bytes.empty()) {
+    std::size_t length = bytes.size();
+    if (length > kPiece) {
+      const std::size_t end = bytes.rfind('\n', kPiece);
+      length = end == std::string_view::npos ? kPiece : end + 1;
+    }
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(length),
+                            nullptr, 0) == 0) {
+      return false;
+    }
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 std::optional<std::string> AnsiFromUtf16(std::u16string_view text) {
   if (text.empty()) return std::string();
   if (text.size() > INT_MAX) return std::nullopt;

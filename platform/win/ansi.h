@@ -22,6 +22,8 @@ std::size_t AnsiUtf16Length(std::string_view text);
 // The length of the well-formed ANSI character that begins text, or 0 when
 // its first byte begins none (CodePage::CharacterLength). text is not empty.
 std::size_t AnsiCharacterLength(std::string_view text);
+// Whether bytes are well-formed text in the ANSI code page.
+bool IsAnsiText(std::string_view bytes);
 
 // A name for a message only, never one to open: a character the code page
 // lacks shows as '?'.

@@ -14,11 +14,9 @@ namespace {
 
 using namespace std::string_literals;
 
-// The fake code page, with Shift-JIS's full-width space and letters, and
-// its text: what it has a character for.
-class FakeScriptCodePage : public ScriptCodePage {
+// The fake code page, with Shift-JIS's full-width space and letters.
+class FakeScriptCodePage : public FakeCodePage {
  public:
-  bool IsLeadByte(unsigned char b) const override { return codePage_.IsLeadByte(b); }
   std::optional<std::string> FromUtf16(std::u16string_view text) const override {
     if (text.size() == 1 && text[0] == u'\u3000') return "\x81\x40";
     if (text.size() == 1 && text[0] >= u'\uFF21' && text[0] <= u'\uFF3A') {
@@ -27,20 +25,8 @@ class FakeScriptCodePage : public ScriptCodePage {
     if (text.size() == 1 && text[0] >= u'\uFF41' && text[0] <= u'\uFF5A') {
       return std::string{'\x82', static_cast<char>(0x81 + (text[0] - u'\uFF41'))};
     }
-    return codePage_.FromUtf16(text);
+    return FakeCodePage::FromUtf16(text);
   }
-  std::size_t Utf16Length(std::string_view bytes) const override {
-    return codePage_.Utf16Length(bytes);
-  }
-  std::size_t CharacterLength(std::string_view text) const override {
-    return codePage_.CharacterLength(text);
-  }
-  bool IsText(std::string_view bytes) const override {
-    return FakeCodePage::ToUtf16(bytes).find(u'\uFFFD') == std::u16string::npos;
-  }
-
- private:
-  FakeCodePage codePage_;
 };
 
 // A machine with a few files; every other path names nothing.
@@ -333,10 +319,10 @@ TEST(CheckSteps, WhatTheRunWouldDoInOrder) {
   EXPECT_EQ(a.lineCount, 6u);
   EXPECT_EQ(a.steps[0].line, 2u);
   EXPECT_EQ(a.steps[0].command, Command::RunWait);
-  EXPECT_EQ(a.steps[0].argument, "\"C:\\Tools\\backup.exe\" /all");
+  EXPECT_EQ(a.ArgumentOf(a.steps[0]), "\"C:\\Tools\\backup.exe\" /all");
   EXPECT_EQ(a.steps[1].line, 4u);
   EXPECT_EQ(a.steps[1].command, Command::Run);
-  EXPECT_EQ(a.steps[1].argument, " notepad.exe");
+  EXPECT_EQ(a.ArgumentOf(a.steps[1]), " notepad.exe");
   EXPECT_EQ(a.steps[2].command, Command::WindowsSuspend);
   EXPECT_EQ(a.steps[3].line, 6u);
   EXPECT_EQ(a.steps[3].command, Command::WindowsShutdown);
@@ -517,6 +503,27 @@ TEST(CheckReport, OnlyProblemLinesBeginWithTheirLineNumber) {
   }
   EXPECT_EQ(numbered, a.findings.size());
   EXPECT_GT(a.findings.size(), 50u);
+}
+
+// A short script's text is held inside the analysis object itself
+// (small-string storage), so moving the analysis moves its text: what it
+// reports comes from the analysis it is, wherever it was made, and a frame
+// that is gone is never read.
+TEST(CheckReport, AMovedAnalysisReportsItsOwnText) {
+  const auto madeInAFrameThatEnds = [](const std::string& script) {
+    struct {
+      Analysis analysis;
+    } frame{Analyze(script)};
+    return std::move(frame.analysis);
+  };
+  const Analysis returned = madeInAFrameThatEnds("Run notepad.exe");
+  Analysis first = Analyze("RunWait \"b\" /q");
+  const Analysis moved = std::move(first);
+  first = Analyze("Run zzzzzzzzz");
+  const std::vector<std::string> lines = ReportLines(ReportOf(returned, "a.pns"));
+  EXPECT_EQ(lines.at(3), "  1: 起動する（終了を待たない）: notepad.exe");
+  const std::vector<std::string> movedLines = ReportLines(ReportOf(moved, "b.pns"));
+  EXPECT_EQ(movedLines.at(5), "  1: 起動して終了を待つ: b  パラメーター: /q");
 }
 
 TEST(CheckReport, ALimitCountsWhatIsLeftOut) {

@@ -1,8 +1,9 @@
 // A stand-in for the ANSI code page in tests. Code page 932 (Shift-JIS, the
 // default): its lead bytes, and ASCII and a few characters with their
-// bytes; every other character has no form. U+00A5 (¥) has none, as
-// Windows maps it only by best fit. Code pages 65001 (UTF-8) and 1252
-// (Western): no lead bytes, and every character of theirs converts.
+// bytes; every other character has no form, and other bytes are no text.
+// U+00A5 (¥) has none, as Windows maps it only by best fit. Code pages
+// 65001 (UTF-8) and 1252 (Western): no lead bytes, and every character of
+// theirs converts.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "script/code_page.h"
+#include "script/decode.h"
 #include "unicode_bytes.h"
 
 namespace pns {
@@ -89,6 +91,12 @@ class FakeCodePage : public CodePage {
     return b == 0x80 || b == 0xA0 || b >= 0xFD ? 0 : 1;
   }
 
+  bool IsText(std::string_view bytes) const override {
+    if (number_ == 65001) return IsUtf8BeyondAscii(bytes) || IsAscii(bytes);
+    if (number_ == 1252) return bytes.find_first_of("\x81\x8D\x8F\x90\x9D") == std::string_view::npos;
+    return ToUtf16(bytes).find(u'\uFFFD') == std::u16string::npos;
+  }
+
   // The inverse, for text that FromUtf16 gave.
   static std::u16string ToUtf16(std::string_view ansi) {
     std::u16string out;
@@ -114,6 +122,13 @@ class FakeCodePage : public CodePage {
   }
 
  private:
+  static bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  }
+
   // Latin-1's characters, less the C1 controls, whose bytes 1252 uses for
   // others (enough for these tests).
   static std::optional<std::string> Latin(std::u16string_view text) {
