@@ -24,6 +24,7 @@ class NoFiles : public check::FileProbe {
  public:
   check::FileKind Look(const std::string&) override { return check::FileKind::Program; }
   std::vector<std::string> SearchFolders() override { return {}; }
+  bool IsNetworkDrive(char) override { return false; }
 };
 
 std::string Stamp(const LocalTime& t) {
@@ -111,7 +112,7 @@ void RunRecord::ScriptRead(std::string_view bytes) {
   for (const check::Finding& finding : analysis.findings) {
     if (!check::PassesLineOver(finding)) continue;
     Write(FormatText(Words(texts::kRecordSkippedLine).c_str(),
-                     {std::to_string(finding.line), Words(check::Describe(finding))}));
+                     {std::to_string(finding.line), Words(check::Describe(finding, codePage_))}));
   }
 }
 
