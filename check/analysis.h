@@ -36,6 +36,8 @@ class FileProbe {
   // for, in order, other than the working folder at run time (which the
   // check cannot know): the tool's own folder, the system folders, PATH.
   virtual std::vector<std::string> SearchFolders() = 0;
+  // Whether a drive letter (A-Z) names a network drive: a mapped share.
+  virtual bool IsNetworkDrive(char letter) = 0;
 };
 
 enum class Problem {
@@ -76,6 +78,24 @@ enum class Problem {
   // The first command after a WindowsShutdown or WindowsReboot line
   // (otherLine), which may never run.
   AfterShutdown,
+  // The command line is longer than the system takes (word: its length in
+  // characters); a RunWait line stops the run, a Run line starts nothing.
+  CommandLineTooLong,
+  // The program's full path is too long to start (word: the path; the
+  // length is in otherLine).
+  ProgramPathTooLong,
+  // The parameters begin right after the closing quote: the program takes
+  // their first word (word) for its own name and never gets it.
+  ParameterLost,
+  // The program's path holds an environment variable (%NAME%), which the
+  // run does not expand. word: the path.
+  VariableInPath,
+  // A batch file's parameters hold characters that the command prompt
+  // reads (word: those characters, each once, in order; otherLine: unused).
+  BatchSpecialCharacters,
+  // The program is on a network drive letter (word: the path), which a task
+  // with nobody logged on, or run as another account, does not see.
+  NetworkDrive,
   // A script without a signature whose bytes are well-formed UTF-8 but not
   // text in the code page: saved as UTF-8 without a signature. line: the
   // first line that holds more than ASCII.
@@ -94,6 +114,8 @@ struct Finding {
   std::string word;
   // AfterShutdown: the line of the WindowsShutdown or WindowsReboot.
   std::size_t otherLine = 0;
+  // CommandLineTooLong, ProgramPathTooLong: the length in characters.
+  std::size_t length = 0;
 };
 
 // One command that the run would carry out.

@@ -4,19 +4,12 @@
 
 #include "script/language.h"
 #include "script/lines.h"
+#include "script/start.h"
 #include "script/read.h"
 #include "words/exception.h"
 #include "words/messages.h"
 
 namespace pns {
-
-std::string StartCommandLine(const std::string& path, const std::string& params) {
-  // A "." is never a trail byte, so the last one starts the extension.
-  const auto dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : LowerAscii(path.substr(dot));
-  if (extension != ".bat" && extension != ".cmd") return params;
-  return "\"" + path + "\"" + params;
-}
 
 RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage) {
   if (!system.FileExists(path)) return RunOutcome::NoScript;

@@ -45,6 +45,9 @@ check::FileKind Win32FileProbe::Look(const std::string& path) {
       case ERROR_BAD_NETPATH:
       case ERROR_BAD_NET_NAME:
       case ERROR_BAD_PATHNAME:
+      // A path too long to look at (from 261 characters on; the run's rule
+      // for a program's path is decided before this).
+      case ERROR_FILENAME_EXCED_RANGE:
         return FileKind::Missing;
       default:
         // A place the check may not look into: what the run would find
@@ -107,6 +110,11 @@ std::vector<std::string> Win32FileProbe::SearchFolders() {
     start = end + 1;
   }
   return folders;
+}
+
+bool Win32FileProbe::IsNetworkDrive(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  return GetDriveTypeA(root) == DRIVE_REMOTE;
 }
 
 }  // namespace pns::win

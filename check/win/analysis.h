@@ -14,6 +14,7 @@ class Win32FileProbe : public check::FileProbe {
  public:
   check::FileKind Look(const std::string& path) override;
   std::vector<std::string> SearchFolders() override;
+  bool IsNetworkDrive(char letter) override;
 };
 
 }  // namespace pns::win

@@ -13,6 +13,8 @@ class Win32AnsiCodePage : public CodePage {
   Win32AnsiCodePage();
   bool IsLeadByte(unsigned char b) const override { return lead_[b]; }
   std::optional<std::string> FromUtf16(std::u16string_view text) const override;
+  std::size_t Utf16Length(std::string_view bytes) const override;
+  std::size_t CharacterLength(std::string_view text) const override;
   bool IsText(std::string_view bytes) const override;
 
  private:

@@ -5,7 +5,8 @@
 // - findings come in line order, each at a line of the script (or, for a
 //   character the code page lacks, the line where the run stops);
 // - in the report, the lines that begin with a number and 「行目: 」 are the
-//   findings, one each, whatever the script holds; every line ends in CR LF.
+//   findings, one each, whatever the script holds; every line ends in CR LF;
+//   every character of the report is well-formed in the code page.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +40,7 @@ class FuzzFiles : public pns::check::FileProbe {
     return static_cast<pns::check::FileKind>(path.size() % 4);
   }
   std::vector<std::string> SearchFolders() override { return {"C:\\a", "C:\\b\\"}; }
+  bool IsNetworkDrive(char letter) override { return letter == 'N'; }
 };
 
 }  // namespace
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = f.line;
   }
 
-  const std::string report = pns::check::Report(analysis, "C:\\night.pns");
+  const std::string report = pns::check::Report(analysis, "C:\\night.pns", codePage);
   const std::string_view suffix = pns::texts::kCheckLineSuffix;
   size_t numbered = 0;
   size_t start = 0;
@@ -84,5 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(start == report.size());
   FUZZ_CHECK(numbered == analysis.findings.size());
+  // Text in its encoding, whatever the script's bytes: every character
+  // well-formed in the code page.
+  for (size_t at = 0; at < report.size();) {
+    const size_t length = codePage.CharacterLength(std::string_view(report).substr(at));
+    FUZZ_CHECK(length != 0);
+    at += length;
+  }
   return 0;
 }

@@ -51,6 +51,46 @@ class FakeCodePage : public CodePage {
     return out;
   }
 
+  // Code page 932's characters are all one unit each; 1252's too.
+  std::size_t Utf16Length(std::string_view bytes) const override {
+    if (number_ != 65001) {
+      std::size_t units = 0;
+      for (std::size_t i = 0; i < bytes.size(); ++units) {
+        i += IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+      }
+      return units;
+    }
+    std::size_t units = 0;
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b & 0xC0) != 0x80) ++units;  // a sequence begins
+      if (b >= 0xF0) ++units;           // beyond the BMP: a pair
+    }
+    return units;
+  }
+
+  // 932: single bytes but 0x80, 0xA0 and 0xFD-0xFF; a lead byte with a
+  // trail byte of 0x40-0x7E or 0x80-0xFC. 65001: a sequence of the right
+  // shape (enough here). 1252: every byte.
+  std::size_t CharacterLength(std::string_view text) const override {
+    const auto b = static_cast<unsigned char>(text[0]);
+    if (number_ == 1252) return 1;
+    if (number_ == 65001) {
+      const std::size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+      if (length == 0 || length > text.size()) return 0;
+      for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+      }
+      return length;
+    }
+    if (IsLeadByte(b)) {
+      if (text.size() < 2) return 0;
+      const auto t = static_cast<unsigned char>(text[1]);
+      return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
+    }
+    return b == 0x80 || b == 0xA0 || b >= 0xFD ? 0 : 1;
+  }
+
   bool IsText(std::string_view bytes) const override {
     if (number_ == 65001) return IsUtf8BeyondAscii(bytes) || IsAscii(bytes);
     if (number_ == 1252) return bytes.find_first_of("\x81\x8D\x8F\x90\x9D") == std::string_view::npos;
