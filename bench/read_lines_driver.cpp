@@ -36,6 +36,7 @@ class ReadOnlyActions : public pns::SystemActions {
     ++commands;
     return {true, 0};
   }
+  void EnableShutdownPrivilege() override {}
   void ExitWindowsEx(unsigned, unsigned) override { ++commands; }
   void SetSystemPowerState(bool, bool) override { ++commands; }
 };

@@ -41,12 +41,15 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         break;
       }
       case Command::WindowsReboot:
+        system.EnableShutdownPrivilege();
         system.ExitWindowsEx(kEwxReboot, 0);
         break;
       case Command::WindowsShutdown:
+        system.EnableShutdownPrivilege();
         system.ExitWindowsEx(kEwxShutdown, 0);
         break;
       case Command::WindowsSuspend:
+        system.EnableShutdownPrivilege();
         system.SetSystemPowerState(false, false);
         break;
       case Command::None:

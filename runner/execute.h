@@ -31,6 +31,12 @@ class SystemActions {
   // the program has ended, keeping the tool's messages flowing meanwhile.
   virtual StartResult StartAndWait(const std::string& path, const std::string& commandLine) = 0;
 
+  // Enables the shutdown privilege (SeShutdownPrivilege) in the tool's own
+  // token, which a restart, a shutdown or a hibernation needs: a user's
+  // token holds the right switched off. Asked before each of them; when
+  // it cannot be enabled (the account lacks the right), the request is
+  // made all the same and Windows refuses it, as it would have.
+  virtual void EnableShutdownPrivilege() = 0;
   // ExitWindowsEx(flags, reserved) and SetSystemPowerState(suspend, force);
   // results are not looked at.
   virtual void ExitWindowsEx(unsigned flags, unsigned reserved) = 0;

@@ -5,24 +5,12 @@
 #include <string>
 
 #include "platform/win/application.h"
+#include "platform/win/checked.h"
 #include "platform/win/files.h"
 #include "platform/win/handle.h"
 
 namespace pns::win {
 namespace {
-
-// Restarting, shutting down and hibernating need the shutdown privilege
-// enabled in the process's token; without it Windows refuses them.
-void EnableShutdownPrivilege() {
-  HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
-  UniqueHandle token(raw);
-  TOKEN_PRIVILEGES privileges = {};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
-  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
-}
 
 // Windows refuses a command line of more than 32,767 UTF-16 units with its
 // NUL (ERROR_FILENAME_EXCED_RANGE); Wine instead starts the program with
@@ -85,23 +73,39 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   UniqueHandle thread(info.hThread);
 
   // Poll, pump, then sleep until the program ends or a message arrives:
-  // the tool's messages are handled as they come, at no cost meanwhile.
+  // the tool's messages are handled as they come, at no cost meanwhile. A
+  // wait that fails would turn this into a loop that burns a core for as
+  // long as the program runs: it stops the run instead.
   Application& app = Application::Instance();
   HANDLE handle = process.Get();
-  while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
+  while (ThrowIfWaitFailed(WaitForSingleObject(handle, 0), "WaitForSingleObject") ==
+         WAIT_TIMEOUT) {
     app.ProcessMessages();
-    MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    ThrowIfWaitFailed(
+        MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE),
+        "MsgWaitForMultipleObjectsEx");
   }
   return {true, 0};
 }
 
+// A step that fails leaves the privilege as it was; the request that
+// follows then gets Windows' own answer, which is not looked at.
+void Win32SystemActions::EnableShutdownPrivilege() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
+  const UniqueHandle token(raw);
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
 void Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
-  EnableShutdownPrivilege();
   ::ExitWindowsEx(flags, reserved);
 }
 
 void Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
-  EnableShutdownPrivilege();
   ::SetSystemPowerState(suspend, force);
 }
 

@@ -11,6 +11,7 @@ class Win32SystemActions : public SystemActions {
   std::string ReadFile(const std::string& path) override;
   void WinExec(const std::string& commandLine, int showCommand) override;
   StartResult StartAndWait(const std::string& path, const std::string& commandLine) override;
+  void EnableShutdownPrivilege() override;
   void ExitWindowsEx(unsigned flags, unsigned reserved) override;
   void SetSystemPowerState(bool suspend, bool force) override;
 };

@@ -41,6 +41,7 @@ class FakeSystem : public SystemActions {
     if (failing != failingPrograms.end()) return {false, failing->second};
     return {true, 0};
   }
+  void EnableShutdownPrivilege() override { calls.push_back("EnableShutdownPrivilege"); }
   void ExitWindowsEx(unsigned flags, unsigned reserved) override {
     calls.push_back("ExitWindowsEx(" + std::to_string(flags) + "," + std::to_string(reserved) + ")");
   }
@@ -86,15 +87,19 @@ const RunCase kRunCases[] = {
      {"StartAndWait(C:\\x.bat\\p.exe, /q)"}},
     {"runwait program whose name only ends in bat", "RunWait \"C:\\xbat\" /q",
      {"StartAndWait(C:\\xbat, /q)"}},
-    {"reboot", "WindowsReboot", {"ExitWindowsEx(2,0)"}},
-    {"shutdown", "windowsshutdown now", {"ExitWindowsEx(1,0)"}},
-    {"suspend", "WINDOWSSUSPEND", {"SetSystemPowerState(false,false)"}},
+    // Each power request is made with the shutdown privilege enabled just
+    // before it, and only then.
+    {"reboot", "WindowsReboot", {"EnableShutdownPrivilege", "ExitWindowsEx(2,0)"}},
+    {"shutdown", "windowsshutdown now", {"EnableShutdownPrivilege", "ExitWindowsEx(1,0)"}},
+    {"suspend", "WINDOWSSUSPEND", {"EnableShutdownPrivilege", "SetSystemPowerState(false,false)"}},
     {"order kept",
      "Run a.exe\r\nRunWait \"b.exe\"\rRun c.exe\nWindowsReboot",
-     {"WinExec(a.exe,1)", "StartAndWait(b.exe,)", "WinExec(c.exe,1)", "ExitWindowsEx(2,0)"}},
+     {"WinExec(a.exe,1)", "StartAndWait(b.exe,)", "WinExec(c.exe,1)", "EnableShutdownPrivilege",
+      "ExitWindowsEx(2,0)"}},
     {"shutdown in the middle does not stop the run",
      "Run a.exe\r\nWindowsShutdown\r\nRun b.exe\r\nWindowsSuspend\r\n",
-     {"WinExec(a.exe,1)", "ExitWindowsEx(1,0)", "WinExec(b.exe,1)", "SetSystemPowerState(false,false)"}},
+     {"WinExec(a.exe,1)", "EnableShutdownPrivilege", "ExitWindowsEx(1,0)", "WinExec(b.exe,1)",
+      "EnableShutdownPrivilege", "SetSystemPowerState(false,false)"}},
     {"comments and blanks skipped",
      "REM tools\r\n\r\n Run x.exe\r\nRun\ty.exe\r\nＲｕｎ z.exe\r\nRun a.exe\r\n",
      {"WinExec(a.exe,1)"}},
