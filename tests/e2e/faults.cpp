@@ -5,12 +5,13 @@
 // environment, names the call:
 //
 //   CreateWindowExA CLASS   windows of that class fail (ERROR_NOT_ENOUGH_MEMORY)
-//   HCBT_CREATEWND CLASS    the same, refused by the hook as each is made:
-//                           for the windows of the function that makes the
-//                           tool's first window, which may hold the call's
-//                           address from before the import table was
-//                           rewritten. It refuses the system's windows of
-//                           that class too.
+//   HCBT_CREATEWND CLASS    the same, refused by the hook as each is made.
+//                           The DLL comes in during the tool's first
+//                           CreateWindowExA, and the function that made it
+//                           may make its next windows with the address it
+//                           held from before the import table was rewritten
+//                           (the check's report window and its text area).
+//                           The system's windows of the class fail too.
 //   AppendMenuA             every item fails (ERROR_NOT_ENOUGH_MEMORY)
 //   LoadLibraryExA NAME     the DLL NAME is not found (ERROR_MOD_NOT_FOUND)
 //   GetProcAddress NAME     the function NAME of comdlg32 fails, and
@@ -134,13 +135,12 @@ void PutFaultIn() {
 extern "C" __declspec(dllexport) LRESULT CALLBACK FaultHook(int code, WPARAM wp, LPARAM lp) {
   if (g_refuseInHook && code == HCBT_CREATEWND) {
     const char* className = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs->lpszClass;
-    const char* bang = HIWORD(reinterpret_cast<ULONG_PTR>(className)) != 0
-                           ? std::strrchr(className, '!')
-                           : nullptr;
-    if (HIWORD(reinterpret_cast<ULONG_PTR>(className)) != 0 &&
-        lstrcmpiA(bang ? bang + 1 : className, g_argument.c_str()) == 0) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return 1;
+    if (HIWORD(reinterpret_cast<ULONG_PTR>(className)) != 0) {
+      const char* bang = std::strrchr(className, '!');
+      if (lstrcmpiA(bang ? bang + 1 : className, g_argument.c_str()) == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 1;
+      }
     }
   }
   return CallNextHookEx(nullptr, code, wp, lp);
