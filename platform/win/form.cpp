@@ -8,10 +8,7 @@
 namespace pns::win {
 
 Form::Form(const FormDescription& description)
-    : description_(description),
-      font_(CreateFontA(description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        description.font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description.font.name)) {}
+    : description_(description) {}
 
 Form::~Form() {
   if (handle_) DestroyWindow(handle_);
@@ -19,6 +16,7 @@ Form::~Form() {
 
 void Form::Create(FormOwner& owner) {
   owner_ = &owner;
+  font_.Reset(CreateFontOf(description_.font, DEFAULT_PITCH | FF_DONTCARE));
   RegisterWindowClass(owner.InstanceHandle(), description_.className, WindowProc,
                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   const std::string call = std::string("CreateWindowEx ") + description_.className;

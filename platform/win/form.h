@@ -6,15 +6,10 @@
 
 #include <string>
 
+#include "platform/win/font.h"
 #include "platform/win/handle.h"
 
 namespace pns::win {
-
-struct FontDescription {
-  const char* name;
-  int height;  // negative: character height in pixels
-  BYTE charset;
-};
 
 // What a form needs of the window that owns it (the application's): its
 // instance and window, the error box, and the tool's ending. An interface,

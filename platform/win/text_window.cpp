@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/checked.h"
+#include "platform/win/font.h"
 #include "platform/win/handle.h"
 #include "platform/win/window_class.h"
 
@@ -87,6 +88,8 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
                     const FontDescription& font) {
   RegisterWindowClass(instance, kClassName, WindowProc, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 
+  const UniqueFont shownFont(CreateFontOf(font, FIXED_PITCH | FF_MODERN));
+
   // Centred in the work area, and no larger than it.
   RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -100,9 +103,6 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
                       nullptr, instance, &shown),
       kCreateCall);
 
-  const UniqueFont shownFont(CreateFontA(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                         font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                         DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, font.name));
   RECT client;
   GetClientRect(window, &client);
   const HWND edit = ThrowIfNull(
