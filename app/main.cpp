@@ -67,7 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.Initialize(instance);
     app.SetTitle(pns::texts::kAppTitle);
     app.SetMainForm(&window);
-    window.Create();
+    window.Create(app);
   } catch (const std::exception& e) {
     // Without its windows the tool can neither run nor edit.
     if (log) {

@@ -39,6 +39,7 @@ class ReadOnlyActions : public pns::SystemActions {
     ++commands;
     return {true, 0};
   }
+  void EnableShutdownPrivilege() override {}
   RequestResult ExitWindowsEx(unsigned, unsigned) override {
     ++commands;
     return {true, 0};

@@ -74,12 +74,15 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         continue;
       }
       case Command::WindowsReboot:
+        system.EnableShutdownPrivilege();
         result = Requested(system.ExitWindowsEx(kEwxReboot, 0));
         break;
       case Command::WindowsShutdown:
+        system.EnableShutdownPrivilege();
         result = Requested(system.ExitWindowsEx(kEwxShutdown, 0));
         break;
       case Command::WindowsSuspend:
+        system.EnableShutdownPrivilege();
         result = Requested(system.SetSystemPowerState(false, false));
         break;
       case Command::None:

@@ -38,6 +38,13 @@ class SystemActions {
   // the program has ended, keeping the tool's messages flowing meanwhile.
   virtual StartResult StartAndWait(const std::string& path, const std::string& commandLine) = 0;
 
+  // Enables the shutdown privilege (SeShutdownPrivilege) in the tool's own
+  // token, which a restart, a shutdown or a hibernation needs: a user's
+  // token holds the right switched off. Asked before each of them; when
+  // it cannot be enabled (the account lacks the right), the request is
+  // made all the same and Windows refuses it, as it would have.
+  virtual void EnableShutdownPrivilege() = 0;
+
   // Whether Windows took a power request, and its code when it did not.
   struct RequestResult {
     bool accepted;

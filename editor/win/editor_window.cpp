@@ -8,6 +8,7 @@
 #include "platform/win/checked.h"
 #include "platform/win/confirm_dialog.h"
 #include "platform/win/files.h"
+#include "platform/win/handle.h"
 #include "words/messages.h"
 #include "words/texts.h"
 
@@ -92,21 +93,23 @@ FileChoice ChoiceOf(const win::FileDialog& dialog, win::FileDialog::Result resul
 bool IsSubmenu(const MenuItem& item) { return item.id == 0 && item.caption[0] != '-'; }
 
 // Each step is checked: a menu with items missing would ignore commands
-// without a word. A failure ends the tool's start, so nothing is freed.
-HMENU BuildMenu() {
-  const HMENU bar = win::ThrowIfNull(CreateMenu(), "CreateMenu");
+// without a word. A submenu is the bar's once appended to it, and the bar
+// the window's once set; until then they are freed on a failure.
+win::UniqueMenu BuildMenu() {
+  win::UniqueMenu bar(win::ThrowIfNull(CreateMenu(), "CreateMenu"));
   HMENU popup = nullptr;
   for (const MenuItem& item : kMenu) {
-    BOOL appended;
     if (IsSubmenu(item)) {
-      popup = win::ThrowIfNull(CreatePopupMenu(), "CreatePopupMenu");
-      appended = AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), item.caption);
+      win::UniqueMenu made(win::ThrowIfNull(CreatePopupMenu(), "CreatePopupMenu"));
+      win::ThrowIfFalse(AppendMenuA(bar.Get(), MF_POPUP | MF_STRING,
+                                    reinterpret_cast<UINT_PTR>(made.Get()), item.caption),
+                        "AppendMenu");
+      popup = made.Release();
     } else if (item.caption[0] == '-') {
-      appended = AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+      win::ThrowIfFalse(AppendMenuA(popup, MF_SEPARATOR, 0, nullptr), "AppendMenu");
     } else {
-      appended = AppendMenuA(popup, MF_STRING, item.id, item.caption);
+      win::ThrowIfFalse(AppendMenuA(popup, MF_STRING, item.id, item.caption), "AppendMenu");
     }
-    win::ThrowIfFalse(appended, "AppendMenu");
   }
   return bar;
 }
@@ -118,8 +121,9 @@ EditorWindow::EditorWindow() : Form(kFormDescription), document_(*this, *this, *
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::OnCreate() {
-  menu_ = BuildMenu();
-  win::ThrowIfFalse(SetMenu(Handle(), menu_), "SetMenu");
+  win::UniqueMenu menu = BuildMenu();
+  win::ThrowIfFalse(SetMenu(Handle(), menu.Get()), "SetMenu");
+  menu.Release();
   memo_.Create(Handle(), kMemoId, Font());
   RECT client;
   GetClientRect(Handle(), &client);

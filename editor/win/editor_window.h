@@ -64,7 +64,6 @@ class EditorWindow : public win::Form,
   // path last chosen by any of them.
   win::FileDialog openDialog_{win::FileDialog::Kind::Open};
   win::FileDialog saveDialog_{win::FileDialog::Kind::Save};
-  HMENU menu_ = nullptr;
   win::Win32AnsiCodePage codePage_;
   Document document_;
   std::function<void()> firstShowAction_;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "editor/safe_save.h"
 #include "platform/win/files.h"
@@ -80,17 +81,14 @@ bool NameLeadsNowhere(const std::string& path, DWORD error) {
   if (error == ERROR_PATH_NOT_FOUND) return false;
   if (error != ERROR_FILE_NOT_FOUND) return true;
   WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(path.c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    FindClose(find);
-    return true;
-  }
+  const UniqueFindHandle find(FindFirstFileA(path.c_str(), &found));
+  if (find.Valid()) return true;
   return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 class Win32OpenedFile : public OpenedFile {
  public:
-  explicit Win32OpenedFile(HANDLE file) : file_(file) {}
+  explicit Win32OpenedFile(UniqueHandle file) : file_(std::move(file)) {}
 
   std::optional<std::string> ReadAll() override {
     std::string bytes;
@@ -204,10 +202,10 @@ class Win32SaveFiles : public SaveFileSystem {
   }
 
   std::unique_ptr<OpenedFile> OpenExisting(const std::string& path) override {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32OpenedFile>(file);
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return nullptr;
+    return std::make_unique<Win32OpenedFile>(std::move(file));
   }
 };
 

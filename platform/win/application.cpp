@@ -2,21 +2,17 @@
 
 #include <exception>
 
-#include "platform/win/form.h"
-#include "platform/win/resource_ids.h"
+#include "platform/win/checked.h"
 #include "platform/win/unattended.h"
-#include "words/exception.h"
+#include "platform/win/window_class.h"
 #include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns::win {
 namespace {
 constexpr char kClassName[] = "PnsApplication";
+constexpr char kCreateCall[] = "CreateWindowEx PnsApplication";
 }  // namespace
-
-std::string WindowError(const char* call, const char* className) {
-  return SystemCallErrorMessage(std::string(call) + " " + className, GetLastError());
-}
 
 Application& Application::Instance() {
   static Application app;
@@ -25,22 +21,17 @@ Application& Application::Instance() {
 
 void Application::Initialize(HINSTANCE instance) {
   instance_ = instance;
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(PNS_ICON_APP));  // the small one comes from it too
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClassName;
-  if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", kClassName));
+  RegisterWindowClass(instance, kClassName, WindowProc, nullptr);
 
   // A window of no size at the screen's centre: it is seen only as the
   // task-bar button, and owns the forms so that they have none of their own.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  handle_ = CreateWindowExA(0, kClassName, "",
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            x, y, 0, 0, nullptr, nullptr, instance, nullptr);
-  if (!handle_) throw Exception(WindowError("CreateWindowEx", kClassName));
+  handle_ = ThrowIfNull(
+      CreateWindowExA(0, kClassName, "",
+                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                      0, 0, nullptr, nullptr, instance, nullptr),
+      kCreateCall);
 }
 
 std::string Application::Title() const {
@@ -49,7 +40,9 @@ std::string Application::Title() const {
   return std::string(buffer, n > 0 ? n : 0);
 }
 
-void Application::SetTitle(const std::string& title) { SetWindowTextA(handle_, title.c_str()); }
+void Application::SetTitle(const std::string& title) {
+  ThrowIfFalse(SetWindowTextA(handle_, title.c_str()), "SetWindowText");
+}
 
 int Application::Run() {
   ShowMainForm();

@@ -9,24 +9,21 @@
 #include <string>
 #include <utility>
 
-namespace pns::win {
+#include "platform/win/form.h"
 
-class Form;
+namespace pns::win {
 
 // The message of the exception being handled; for catch blocks.
 std::string CurrentExceptionMessage();
 
-// The message of a window that could not be registered or created.
-std::string WindowError(const char* call, const char* className);
-
-class Application {
+class Application final : public FormOwner {
  public:
   static Application& Instance();
 
   // Creates the application's window; throws pns::Exception when it cannot.
   void Initialize(HINSTANCE instance);
-  HINSTANCE InstanceHandle() const { return instance_; }
-  HWND Handle() const { return handle_; }
+  HINSTANCE InstanceHandle() const override { return instance_; }
+  HWND Handle() const override { return handle_; }
 
   std::string Title() const;
   void SetTitle(const std::string& title);
@@ -43,8 +40,8 @@ class Application {
   void ProcessMessages();
 
   // Posts the quit request.
-  void Terminate();
-  bool QuitRequested() const { return quitRequested_; }
+  void Terminate() override;
+  bool QuitRequested() const override { return quitRequested_; }
 
   void SetExitCode(int code) { exitCode_ = code; }
 
@@ -53,17 +50,17 @@ class Application {
   void ShowError(const std::string& message);
   // Reports the exception being handled; for catch blocks at the dispatch
   // boundary.
-  void HandleException();
+  void HandleException() override;
 
   // WM_ENDSESSION, which reaches every top-level window of the tool: when
   // the session ends, the tool ends at once, with the exit code it holds,
   // after the session-end action (given the exit code), if any.
-  void EndSession(bool ending);
+  void EndSession(bool ending) override;
   void SetSessionEndAction(std::function<void(int exitCode)> action) {
     sessionEndAction_ = std::move(action);
   }
 
-  void Minimize();
+  void Minimize() override;
   void Restore();
 
  private:

@@ -24,4 +24,10 @@ inline void ThrowIfFalse(BOOL ok, const char* call) {
   if (!ok) ThrowLastError(call);
 }
 
+// result, when it is not WAIT_FAILED; for the wait functions.
+inline DWORD ThrowIfWaitFailed(DWORD result, const char* call) {
+  if (result == WAIT_FAILED) ThrowLastError(call);
+  return result;
+}
+
 }  // namespace pns::win

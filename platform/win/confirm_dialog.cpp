@@ -5,6 +5,7 @@
 #include "platform/win/ansi.h"
 #include "platform/win/application.h"
 #include "platform/win/checked.h"
+#include "platform/win/handle.h"
 #include "words/exception.h"
 #include "words/texts.h"
 
@@ -30,29 +31,34 @@ constexpr int kTextId = 0xFFFF;
 // a control that cannot be made is an error.
 HWND AddControl(HWND dialog, const char* cls, const char* text, DWORD style, int id, const RECT& r,
                 HFONT font) {
-  const HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                                       r.right - r.left, r.bottom - r.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       GetModuleHandleA(nullptr), nullptr);
-  if (!control) ThrowLastError((std::string("CreateWindowEx ") + cls).c_str());
+  const std::string call = std::string("CreateWindowEx ") + cls;
+  const HWND control = ThrowIfNull(
+      CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      GetModuleHandleA(nullptr), nullptr),
+      call.c_str());
   if (font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
 }
 
-void Layout(HWND dialog, const Request& request) {
-  SetWindowTextA(dialog, texts::kConfirmTitle);
-
-  // Measure the text in the font it is shown in. In UTF-16 as the text
-  // control holds it: GDI would read ANSI text in the system's code page,
-  // which need not be this process's.
+// The text's size in the font it is shown in. In UTF-16 as the text
+// control holds it: GDI would read ANSI text in the system's code page,
+// which need not be this process's.
+RECT MeasureText(HWND dialog, const Request& request) {
   const std::wstring wide = ToWide(*request.text);
-  const HDC dc = GetDC(dialog);
+  const WindowDC windowDc(dialog);
+  const HDC dc = windowDc.Get();
   const HGDIOBJ old = request.font ? SelectObject(dc, request.font) : nullptr;
   RECT textRect = {0, 0, 600, 0};
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
             DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
   if (old) SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
+  return textRect;
+}
+
+void Layout(HWND dialog, const Request& request) {
+  ThrowIfFalse(SetWindowTextA(dialog, texts::kConfirmTitle), "SetWindowText");
+  const RECT textRect = MeasureText(dialog, request);
 
   const int textWidth = textRect.right - textRect.left;
   const int textHeight = std::max<int>(textRect.bottom - textRect.top, kIconSize);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/win/application.h"
-#include "platform/win/resource_ids.h"
-#include "words/exception.h"
+#include "platform/win/checked.h"
+#include "platform/win/window_class.h"
 
 namespace pns::win {
 
@@ -15,39 +14,32 @@ Form::~Form() {
   if (handle_) DestroyWindow(handle_);
 }
 
-void Form::Create() {
-  Application& app = Application::Instance();
+void Form::Create(FormOwner& owner) {
+  owner_ = &owner;
   font_.Reset(CreateFontOf(description_.font, DEFAULT_PITCH | FF_DONTCARE));
-  WNDCLASSA wc = {};
-  if (!GetClassInfoA(app.InstanceHandle(), description_.className, &wc)) {
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = app.InstanceHandle();
-    wc.hIcon = LoadIconA(app.InstanceHandle(), MAKEINTRESOURCEA(PNS_ICON_APP));  // the small one comes from it too
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = description_.className;
-    if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", description_.className));
-  }
-  handle_ = CreateWindowExA(0, description_.className, description_.caption,
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, description_.left,
-                            description_.top, description_.width, description_.height,
-                            app.Handle(), nullptr, app.InstanceHandle(), this);
-  if (!handle_) throw Exception(WindowError("CreateWindowEx", description_.className));
+  RegisterWindowClass(owner.InstanceHandle(), description_.className, WindowProc,
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  const std::string call = std::string("CreateWindowEx ") + description_.className;
+  handle_ = ThrowIfNull(
+      CreateWindowExA(0, description_.className, description_.caption,
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, description_.left, description_.top,
+                      description_.width, description_.height, owner.Handle(), nullptr,
+                      owner.InstanceHandle(), this),
+      call.c_str());
   OnCreate();
 }
 
 void Form::Show(int showCommand) {
-  Application& app = Application::Instance();
   if (!shown_) {
     shown_ = true;
     try {
       OnShow();
     } catch (...) {
-      app.HandleException();
+      owner_->HandleException();
     }
     // A run that finished has already closed the form: the tool is
     // ending, so there is nothing to show.
-    if (app.QuitRequested()) return;
+    if (owner_->QuitRequested()) return;
     CentreOnScreen();
   }
   ShowWindow(handle_, showCommand);
@@ -65,7 +57,7 @@ bool Form::CloseQuery() { return OnCloseQuery(); }
 
 void Form::Close() {
   if (!CloseQuery()) return;
-  Application::Instance().Terminate();
+  owner_->Terminate();
 }
 
 std::string Form::Caption() const {
@@ -76,7 +68,9 @@ std::string Form::Caption() const {
   return text;
 }
 
-void Form::SetCaption(const std::string& caption) { SetWindowTextA(handle_, caption.c_str()); }
+void Form::SetCaption(const std::string& caption) {
+  ThrowIfFalse(SetWindowTextA(handle_, caption.c_str()), "SetWindowText");
+}
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Form* form;
@@ -98,7 +92,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     return form->HandleMessage(msg, wp, lp);
   } catch (...) {
-    Application::Instance().HandleException();
+    form->owner_->HandleException();
     return 0;
   }
 }
@@ -119,7 +113,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_MINIMIZE) {
-        Application::Instance().Minimize();
+        owner_->Minimize();
         return 0;
       }
       break;
@@ -127,7 +121,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // The close query's answer is the answer to Windows.
       return CloseQuery() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      Application::Instance().EndSession(wp != 0);
+      owner_->EndSession(wp != 0);
       return 0;
   }
   return DefWindowProcA(handle_, msg, wp, lp);

@@ -11,6 +11,27 @@
 
 namespace pns::win {
 
+// What a form needs of the window that owns it (the application's): its
+// instance and window, the error box, and the tool's ending. An interface,
+// so that the form does not know the application that keeps it.
+class FormOwner {
+ public:
+  virtual HINSTANCE InstanceHandle() const = 0;
+  virtual HWND Handle() const = 0;
+  // Reports the exception being handled.
+  virtual void HandleException() = 0;
+  // Whether the tool is ending; ending it, with the one form closed.
+  virtual bool QuitRequested() const = 0;
+  virtual void Terminate() = 0;
+  // The form's minimise minimises the tool: the task-bar button stays.
+  virtual void Minimize() = 0;
+  // WM_ENDSESSION, as the owner's own window gets it.
+  virtual void EndSession(bool ending) = 0;
+
+ protected:
+  ~FormOwner() = default;
+};
+
 // What the form designer would have stored for a form.
 struct FormDescription {
   const char* className;
@@ -26,9 +47,9 @@ class Form {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  // Creates the window hidden, then raises OnCreate. Throws pns::Exception
-  // when the window cannot be created.
-  void Create();
+  // Creates the window hidden, owned by owner's window, then raises
+  // OnCreate. Throws pns::Exception when the window cannot be created.
+  void Create(FormOwner& owner);
   HWND Handle() const { return handle_; }
   HFONT Font() const { return font_.Get(); }
 
@@ -57,6 +78,7 @@ class Form {
   bool CloseQuery();
 
   const FormDescription& description_;
+  FormOwner* owner_ = nullptr;  // from Create on
   HWND handle_ = nullptr;
   UniqueFont font_;
   bool shown_ = false;

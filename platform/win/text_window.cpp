@@ -2,24 +2,56 @@
 
 #include <algorithm>
 
-#include "platform/win/application.h"
+#include "platform/win/checked.h"
 #include "platform/win/font.h"
 #include "platform/win/handle.h"
-#include "platform/win/resource_ids.h"
-#include "words/exception.h"
+#include "platform/win/window_class.h"
 
 namespace pns::win {
 namespace {
 
 constexpr char kClassName[] = "PnsTextWindow";
+constexpr char kCreateCall[] = "CreateWindowEx PnsTextWindow";
 constexpr int kTextId = 1;
 constexpr int kWidth = 760;
 constexpr int kHeight = 520;
 
 HWND TextOf(HWND window) { return GetDlgItem(window, kTextId); }
 
+// The window while it is there, shared with its procedure, which clears it
+// when the window goes, however it goes: its loop ends on that, not on a
+// quit message, which would also end the next loop, and the error box that
+// reports a window that could not be built would close before anyone read
+// it. A window still there at the end of the scope is destroyed.
+struct Shown {
+  HWND window = nullptr;
+  Shown() = default;
+  ~Shown() {
+    if (window) DestroyWindow(window);
+  }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+};
+
+Shown* ShownOf(HWND window) {
+  return reinterpret_cast<Shown*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCCREATE: {
+      auto* shown = static_cast<Shown*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+      shown->window = hwnd;
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown));
+      break;
+    }
+    case WM_NCDESTROY:
+      if (Shown* shown = ShownOf(hwnd)) shown->window = nullptr;
+      // Wakes the loop: a message sent from another thread (a close) is
+      // handled inside GetMessage, which would otherwise wait on. The
+      // thread message does nothing in any loop that gets it.
+      PostMessageA(nullptr, WM_NULL, 0, 0);
+      break;
     case WM_SIZE:
       MoveWindow(TextOf(hwnd), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
       return 0;
@@ -32,9 +64,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
       SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -57,16 +86,7 @@ bool HandleKey(HWND window, const MSG& msg) {
 
 void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::string& text,
                     const FontDescription& font) {
-  WNDCLASSA wc = {};
-  if (!GetClassInfoA(instance, kClassName, &wc)) {
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(PNS_ICON_APP));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", kClassName));
-  }
+  RegisterWindowClass(instance, kClassName, WindowProc, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 
   const UniqueFont shownFont(CreateFontOf(font, FIXED_PITCH | FF_MODERN));
 
@@ -75,25 +95,23 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   const int width = std::min<int>(kWidth, area.right - area.left);
   const int height = std::min<int>(kHeight, area.bottom - area.top);
-  const HWND window =
+  Shown shown;
+  const HWND window = ThrowIfNull(
       CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       area.left + (area.right - area.left - width) / 2,
                       area.top + (area.bottom - area.top - height) / 2, width, height, nullptr,
-                      nullptr, instance, nullptr);
-  if (!window) throw Exception(WindowError("CreateWindowEx", kClassName));
+                      nullptr, instance, &shown),
+      kCreateCall);
 
   RECT client;
   GetClientRect(window, &client);
-  const HWND edit =
+  const HWND edit = ThrowIfNull(
       CreateWindowExA(0, "EDIT", "",
                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
                           ES_AUTOVSCROLL | ES_NOHIDESEL,
                       0, 0, client.right, client.bottom, window,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
-  if (!edit) {
-    DestroyWindow(window);
-    throw Exception(WindowError("CreateWindowEx", "EDIT"));
-  }
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr),
+      "CreateWindowEx EDIT");
   SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shownFont.Get()), FALSE);
   SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -105,7 +123,14 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
   SetFocus(edit);
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (shown.window) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // A quit request is not this window's: it is left for the loop it
+      // was meant for.
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
     if (HandleKey(window, msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -2,18 +2,21 @@
 
 #include <windows.h>
 
+#include "platform/win/handle.h"
+
 namespace pns::win {
 namespace {
 constexpr char kEventSource[] = "pnscript";
 
+// The log is the last place left to tell: where it cannot take the entry,
+// there is nowhere to say so, and the exit code still tells.
 void WriteEvent(WORD type, DWORD eventId, const std::vector<std::string>& strings) {
-  const HANDLE source = RegisterEventSourceA(nullptr, kEventSource);
-  if (!source) return;
+  const UniqueEventSource source(RegisterEventSourceA(nullptr, kEventSource));
+  if (!source.Valid()) return;
   std::vector<const char*> pointers;
   for (const std::string& s : strings) pointers.push_back(s.c_str());
-  ReportEventA(source, type, 0, eventId, nullptr, static_cast<WORD>(pointers.size()), 0,
+  ReportEventA(source.Get(), type, 0, eventId, nullptr, static_cast<WORD>(pointers.size()), 0,
                pointers.data(), nullptr);
-  DeregisterEventSource(source);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/application.h"
+#include "platform/win/checked.h"
 #include "platform/win/files.h"
 #include "platform/win/handle.h"
 #include "script/start.h"
@@ -12,19 +13,6 @@
 
 namespace pns::win {
 namespace {
-
-// Restarting, shutting down and hibernating need the shutdown privilege
-// enabled in the process's token; without it Windows refuses them.
-void EnableShutdownPrivilege() {
-  HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
-  UniqueHandle token(raw);
-  TOKEN_PRIVILEGES privileges = {};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
-  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
-}
 
 // The tool's own start-up record, as the program it starts should get it:
 // the show state and window placement pass on, but not the standard
@@ -82,13 +70,18 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   UniqueHandle thread(info.hThread);
 
   // Poll, pump, then sleep until the program ends or a message arrives:
-  // the tool's messages are handled as they come, at no cost meanwhile.
+  // the tool's messages are handled as they come, at no cost meanwhile. A
+  // wait that fails would turn this into a loop that burns a core for as
+  // long as the program runs: it stops the run instead.
   Application& app = Application::Instance();
   HANDLE handle = process.Get();
   const ULONGLONG started = GetTickCount64();
-  while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
+  while (ThrowIfWaitFailed(WaitForSingleObject(handle, 0), "WaitForSingleObject") ==
+         WAIT_TIMEOUT) {
     app.ProcessMessages();
-    MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    ThrowIfWaitFailed(
+        MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE),
+        "MsgWaitForMultipleObjectsEx");
   }
   StartResult result = {true, 0};
   result.milliseconds = GetTickCount64() - started;
@@ -97,14 +90,25 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   return result;
 }
 
+// A step that fails leaves the privilege as it was; the request that
+// follows then gets Windows' own answer.
+void Win32SystemActions::EnableShutdownPrivilege() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
+  const UniqueHandle token(raw);
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
 SystemActions::RequestResult Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
-  EnableShutdownPrivilege();
   if (::ExitWindowsEx(flags, reserved)) return {true, 0};
   return {false, static_cast<std::int32_t>(GetLastError())};
 }
 
 SystemActions::RequestResult Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
-  EnableShutdownPrivilege();
   if (::SetSystemPowerState(suspend, force)) return {true, 0};
   return {false, static_cast<std::int32_t>(GetLastError())};
 }

@@ -11,6 +11,7 @@ class Win32SystemActions : public SystemActions {
   std::string ReadFile(const std::string& path) override;
   std::uint32_t WinExec(const std::string& commandLine, int showCommand) override;
   StartResult StartAndWait(const std::string& path, const std::string& commandLine) override;
+  void EnableShutdownPrivilege() override;
   RequestResult ExitWindowsEx(unsigned flags, unsigned reserved) override;
   RequestResult SetSystemPowerState(bool suspend, bool force) override;
 };

@@ -5,6 +5,13 @@
 // environment, names the call:
 //
 //   CreateWindowExA CLASS   windows of that class fail (ERROR_NOT_ENOUGH_MEMORY)
+//   HCBT_CREATEWND CLASS    the same, refused by the hook as each is made.
+//                           The DLL comes in during the tool's first
+//                           CreateWindowExA, and the function that made it
+//                           may make its next windows with the address it
+//                           held from before the import table was rewritten
+//                           (the check's report window and its text area).
+//                           The system's windows of the class fail too.
 //   AppendMenuA             every item fails (ERROR_NOT_ENOUGH_MEMORY)
 //   LoadLibraryExA NAME     the DLL NAME is not found (ERROR_MOD_NOT_FOUND)
 //   GetProcAddress NAME     the function NAME of comdlg32 fails, and
@@ -23,6 +30,7 @@
 namespace {
 
 std::string g_argument;  // what the fault applies to
+bool g_refuseInHook = false;  // HCBT_CREATEWND: windows of class g_argument
 
 using CreateWindowExAFn = HWND(WINAPI*)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND,
                                         HMENU, HINSTANCE, LPVOID);
@@ -102,7 +110,9 @@ void PutFaultIn() {
   const auto space = text.find(' ');
   const std::string call = text.substr(0, space);
   g_argument = space == std::string::npos ? std::string() : text.substr(space + 1);
-  if (call == "CreateWindowExA") {
+  if (call == "HCBT_CREATEWND") {
+    g_refuseInHook = true;
+  } else if (call == "CreateWindowExA") {
     g_createWindowExA = reinterpret_cast<CreateWindowExAFn>(
         Patch("CreateWindowExA", reinterpret_cast<void*>(FailingCreateWindowExA)));
   } else if (call == "AppendMenuA") {
@@ -118,8 +128,21 @@ void PutFaultIn() {
 
 }  // namespace
 
-// The hook that brings the DLL into the tool; it changes nothing itself.
+// The hook that brings the DLL into the tool; it refuses windows only for
+// the HCBT_CREATEWND fault. A class given as an atom is never the one asked
+// for; the hook sees a system class under its versioned name
+// ("6.0.2600.2982!Edit"), as the manifest's common controls have it.
 extern "C" __declspec(dllexport) LRESULT CALLBACK FaultHook(int code, WPARAM wp, LPARAM lp) {
+  if (g_refuseInHook && code == HCBT_CREATEWND) {
+    const char* className = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs->lpszClass;
+    if (HIWORD(reinterpret_cast<ULONG_PTR>(className)) != 0) {
+      const char* bang = std::strrchr(className, '!');
+      if (lstrcmpiA(bang ? bang + 1 : className, g_argument.c_str()) == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 1;
+      }
+    }
+  }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 

@@ -14,33 +14,39 @@ std::string CallError(const std::string& call, int code) {
 }
 
 // The tool cannot make its window's parts: the box says so before any
-// window shows, and the tool ends with 1, a run included, which never starts.
+// window shows and stays until it is answered, and the tool ends with 1, a
+// run included, which never starts. The check's report window, which
+// has a message loop of its own, must not take the box down with it.
 struct StartCase {
   const char* name;
   const char* fault;
-  const char* tail;
+  const char* arguments;  // before the script's path; nullptr: none, and no script
+  bool check;             // the report goes to a window: no standard output
   std::string message;
   friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartFailureTest : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(StartFailureTest, IsAnErrorBoxAndExitCodeOne) {
+TEST_P(StartFailureTest, IsAnErrorBoxUntilAnsweredAndExitCodeOne) {
   const StartCase& c = GetParam();
   TempDir dir("start failure");
   const std::string log = dir / "probe.log";
   WriteBytes(dir / "s.pns", "RunWait \"" + ProbeExe() + "\" never\r\n");
   Launch launch;
-  launch.tail = c.tail ? " \"" + (dir / c.tail) + "\"" : "";
+  launch.tail = c.arguments ? std::string(c.arguments) + " \"" + (dir / "s.pns") + "\"" : "";
   launch.probeLog = log;
   launch.fault = c.fault;
+  launch.noOutput = c.check;
   Pnscript app(launch);
 
   const HWND box = app.WaitWindow("#32770");
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_EQ(WindowText(box), kAppTitle);
   EXPECT_EQ(MessageText(box), c.message);
-  EXPECT_EQ(app.Form(0), nullptr) << "a window without its parts";
+  EXPECT_FALSE(WaitGone(box, 500)) << "the box went without an answer";
+  EXPECT_EQ(app.WaitWindow(c.check ? "PnsTextWindow" : "TFScrpt", 0), nullptr)
+      << "a window without its parts";
   PressButton(box, IDOK);
   DWORD code = 999;
   ASSERT_TRUE(app.WaitExit(10000, &code));
@@ -51,10 +57,13 @@ TEST_P(StartFailureTest, IsAnErrorBoxAndExitCodeOne) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, StartFailureTest,
     ::testing::Values(
-        StartCase{"text_area", "CreateWindowExA EDIT", nullptr,
+        StartCase{"text_area", "CreateWindowExA EDIT", nullptr, false,
                   CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)},
-        StartCase{"menu", "AppendMenuA", nullptr, CallError("AppendMenu", ERROR_NOT_ENOUGH_MEMORY)},
-        StartCase{"text_area_in_run_mode", "CreateWindowExA EDIT", "s.pns",
+        StartCase{"menu", "AppendMenuA", nullptr, false,
+                  CallError("AppendMenu", ERROR_NOT_ENOUGH_MEMORY)},
+        StartCase{"text_area_in_run_mode", "CreateWindowExA EDIT", "", false,
+                  CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)},
+        StartCase{"report_text_area", "HCBT_CREATEWND EDIT", " /check", true,
                   CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -49,6 +49,7 @@ class FakeSystem : public SystemActions {
     const auto ending = endings.find(path);
     return ending == endings.end() ? StartResult{true, 0} : ending->second;
   }
+  void EnableShutdownPrivilege() override { calls.push_back("EnableShutdownPrivilege"); }
   RequestResult ExitWindowsEx(unsigned flags, unsigned reserved) override {
     calls.push_back("ExitWindowsEx(" + std::to_string(flags) + "," + std::to_string(reserved) + ")");
     return {refusal == 0, refusal};
