@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                    " /check %p", 1, 0, PNS_EVENT_CHECK_REPORT, "\\ff8c\\ff67\\ff72\\ff99 "},
         UnseenCase{"check_missing_script", "", false, true, false, " /check %p", 2, 0,
                    PNS_EVENT_CHECK_REPORT, "\\30b9\\30af\\30ea\\30d7\\30c8 "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the
 // tool's standard handles nor its C runtime's table of inherited files:
