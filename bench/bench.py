@@ -11,6 +11,7 @@ goes touches them alike.
 import argparse
 import os
 import platform
+import re
 import shutil
 import statistics
 import subprocess
@@ -161,6 +162,11 @@ class Bench:
                                       capture_output=True, text=True).stdout.split()[0])
         self.rows = []    # (label, unit, {alt: (median, min, max)}, goal text)
         self.checks = []  # (goal, figures, met)
+        self.notes = []   # repetitions run again, and why
+
+    def note(self, text):
+        self.notes.append(text)
+        print(f"bench: {text}", file=sys.stderr)
 
     # The same sequence for every alternative: a script for the tool (which
     # the floor and the poll read too) and a batch file for cmd.
@@ -168,15 +174,17 @@ class Bench:
         probe = winpath(self.probe)
         pns = os.path.join(self.work, name + ".pns")
         bat = os.path.join(self.work, name + ".bat")
+        # Each probe carries its line's number, so that a line missing from
+        # the log names the start that left none.
         with open(pns, "w", newline="") as f:
-            for ms in sleeps:
+            for i, ms in enumerate(sleeps, 1):
                 extra = f" --sleep={ms}" if ms else ""
-                f.write(f'RunWait "{probe}" {PROBE_MARK}{extra}\r\n')
+                f.write(f'RunWait "{probe}" {PROBE_MARK}={i}{extra}\r\n')
         with open(bat, "w", newline="") as f:
             f.write("@echo off\r\n")
-            for ms in sleeps:
+            for i, ms in enumerate(sleeps, 1):
                 extra = f" --sleep={ms}" if ms else ""
-                f.write(f'start /wait "" "{probe}" {PROBE_MARK}{extra}\r\n')
+                f.write(f'start /wait "" "{probe}" {PROBE_MARK}={i}{extra}\r\n')
         return pns, bat
 
     def argv(self, alt, pns, bat):
@@ -214,12 +222,20 @@ class Bench:
         return results
 
     def probe_log(self):
-        entries = []
-        with open(self.log) as f:
+        """The probes' (start, end) stamps in the log's order, and the line
+        numbers of the script that logged a whole line."""
+        entries, numbers = [], set()
+        with open(self.log, errors="replace") as f:
             for line in f:
-                start, end = line.split()[:2]
-                entries.append((int(start), int(end)))
-        return entries
+                fields = line.split()
+                try:
+                    entries.append((int(fields[0]), int(fields[1])))
+                except (IndexError, ValueError):
+                    continue  # torn: not one probe's whole line
+                mark = re.search(PROBE_MARK + r"=(\d+)", line)
+                if mark:
+                    numbers.add(int(mark.group(1)))
+        return entries, numbers
 
     def ms(self, ticks):
         return 1000.0 * ticks / self.qpf
@@ -293,11 +309,24 @@ class Bench:
         handover = {a: [] for a in alts}
 
         def one(alt):
-            open(self.log, "w").close()
-            run = Run(self.argv(alt, pns, bat), self.env).wait()
-            entries = self.probe_log()
-            if len(entries) != 200:
-                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200")
+            # A run that logs fewer than 200 lines lost a probe: Wine ended
+            # one before it wrote (the runners do not look at the probes'
+            # exit codes), or cmd's start failed, which cmd passes over. The
+            # repetition is run again and said below the table; only one
+            # that comes back short three times ends the benchmark.
+            for attempt in range(1, 4):
+                open(self.log, "w").close()
+                run = Run(self.argv(alt, pns, bat), self.env).wait()
+                entries, numbers = self.probe_log()
+                if len(entries) == 200:
+                    break
+                missing = sorted(set(range(1, 201)) - numbers)
+                self.note(f"{NAMES[alt]}, 200 RunWait lines, attempt {attempt}: "
+                          f"{len(entries)} probe lines, not 200; no line from the probe of "
+                          f"script line {', '.join(map(str, missing)) or '?'}"
+                          + ("; run again" if attempt < 3 else ""))
+            else:
+                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200, three times")
             gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries[:101], entries[1:101])]
             handover[alt].append(statistics.median(gaps))
             return run.wall
@@ -511,6 +540,10 @@ class Bench:
         lines.append("|---|---|---|")
         for goal, figures, met in self.checks:
             lines.append(f"| {goal} | {figures} | {'yes' if met else '**no**'} |")
+        if self.notes:
+            lines.append("")
+            lines.append("Repetitions run again:")
+            lines.extend(f"* {n}" for n in self.notes)
         return "\n".join(lines)
 
 
