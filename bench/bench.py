@@ -106,13 +106,15 @@ class Run:
     """One program under Wine: wall time, and the rusage of its own process
     (the Linux process that `wine` becomes), peak memory among it."""
 
-    def __init__(self, argv, env=None, stdout=None):
-        """stdout: a file to which the program's output goes."""
+    def __init__(self, argv, env=None, stdout=None, stderr=False):
+        """stdout: a file to which the program's output goes (its standard
+        error too, with stderr=True)."""
         self.argv = argv
         out = open(stdout, "wb") if stdout else subprocess.DEVNULL
         self.start = time.perf_counter()
         self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
-                                     stderr=subprocess.DEVNULL, env=env)
+                                     stderr=out if stdout and stderr else subprocess.DEVNULL,
+                                     env=env)
         if stdout:
             out.close()
         self.pid = self.proc.pid
@@ -314,17 +316,21 @@ class Bench:
             # exit codes), or cmd's start failed, which cmd passes over. The
             # repetition is run again and said below the table; only one
             # that comes back short three times ends the benchmark.
+            output = os.path.join(self.work, "long-output.txt")
             for attempt in range(1, 4):
                 open(self.log, "w").close()
-                run = Run(self.argv(alt, pns, bat), self.env).wait()
+                # What the runner printed (cmd's start says there why a start
+                # failed) goes with the note.
+                run = Run(self.argv(alt, pns, bat), self.env, stdout=output, stderr=True).wait()
                 entries, numbers = self.probe_log()
                 if len(entries) == 200:
                     break
                 missing = sorted(set(range(1, 201)) - numbers)
+                printed = " ".join((read(output, "rb") or b"").decode("cp932", "replace").split())[:300]
                 self.note(f"{NAMES[alt]}, 200 RunWait lines, attempt {attempt}: "
                           f"{len(entries)} probe lines, not 200; no line from the probe of "
-                          f"script line {', '.join(map(str, missing)) or '?'}"
-                          + ("; run again" if attempt < 3 else ""))
+                          f"script line {', '.join(map(str, missing)) or '?'}; the runner printed "
+                          f"{printed or 'nothing'}" + ("; run again" if attempt < 3 else ""))
             else:
                 raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200, three times")
             gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries[:101], entries[1:101])]

@@ -194,6 +194,10 @@ if [ $wine_status -ne 0 ]; then
   run_ctest win64 --timeout 300 --rerun-failed || wine_status=$?
 fi
 
+# A further pass of the suite under Wine (another prefix, another locale)
+# goes here, after the first: two passes at once would run four Wine tests
+# on two cores, and the jobs above are done by now or nearly.
+
 step "the jobs beside the Wine tests: native unit tests, sanitizers and fuzzing, release"
 side_status=0
 wait $native || side_status=1
