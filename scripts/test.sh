@@ -25,6 +25,7 @@ case "${1:-}" in
 esac
 
 LOGS="$ROOT/build/logs"
+mkdir -p "$LOGS"
 START=$SECONDS
 # The processor seconds of this shell's finished children, from `times`
 # (run here, not in a subshell, whose own count starts at nought).
@@ -104,7 +105,6 @@ scripts/install-deps.sh
 # where make spends seconds of processor time on its own rules per target.
 # A tree made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
-mkdir -p "$LOGS"
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
 # The shell scripts (shellcheck) and the include directions of the folders.
 source_checks() { scripts/check-shell.sh && scripts/check-layers.sh; }
