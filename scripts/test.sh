@@ -27,19 +27,22 @@ esac
 LOGS="$ROOT/build/logs"
 mkdir -p "$LOGS"
 START=$SECONDS
-# The processor seconds of this shell's finished children, from `times`
-# (run here, not in a subshell, whose own count starts at nought).
+# Into $cpu, the processor seconds of this shell's finished children, from
+# `times` (run in this shell: a subshell's own count starts at nought).
 cpu_seconds() {
-  local line total=0 re='([0-9]+)m([0-9]+)\.([0-9]+)s'
+  local line="" re='([0-9]+)m([0-9]+)\.[0-9]+s'
+  cpu=0
   times >"$LOGS/.times"
-  { read -r line; read -r line; } <"$LOGS/.times"
+  { read -r line && read -r line; } <"$LOGS/.times" || true
   while [[ $line =~ $re ]]; do
-    total=$((total + BASH_REMATCH[1] * 60 + BASH_REMATCH[2]))
+    cpu=$((cpu + BASH_REMATCH[1] * 60 + BASH_REMATCH[2]))
     line=${line#*s}
   done
-  echo "$total"
 }
-step() { printf '\n== [%d s, %d cpu-s] %s\n' "$((SECONDS - START))" "$(cpu_seconds)" "$*"; }
+step() {
+  cpu_seconds
+  printf '\n== [%d s, %d cpu-s] %s\n' "$((SECONDS - START))" "$cpu" "$*"
+}
 
 # logged NAME COMMAND [ARG...]: runs COMMAND into $LOGS/NAME.log; says how
 # long it took, or shows the log's end when it fails.
