@@ -2,7 +2,6 @@
 
 #include "editor/text_rules.h"
 #include "script/read.h"
-#include "words/exception.h"
 #include "words/messages.h"
 #include "words/texts.h"
 
@@ -15,89 +14,118 @@ constexpr char kProgramExt[] = "exe";
 
 std::string Document::CurrentFileName() const { return path_ ? *path_ : texts::kUntitled; }
 
-bool Document::MayDiscard() {
-  if (!view_.Modified()) return true;
+Outcome Document::MayDiscard() {
+  if (!view_.Modified()) return Outcome::Done();
   switch (dialogs_.Confirm(FormatMessage1(texts::kSaveChangesPrompt, CurrentFileName()))) {
     case Answer::Yes:
       // A save that was cancelled or failed keeps the text: stop here.
-      return Save() == SaveOutcome::Saved;
+      return Save();
     case Answer::No:
-      return true;
+      return Outcome::Done();
     case Answer::Cancel:
-      return false;
+      break;
   }
-  return false;
+  return Outcome::Cancelled();
 }
 
-void Document::New() {
-  if (!MayDiscard()) return;
+Outcome Document::New() {
+  const Outcome discard = MayDiscard();
+  if (discard.ended != Outcome::Ended::Done) return discard;
   view_.SetText(std::string());
   path_.reset();
+  return Outcome::Done();
 }
 
-void Document::Open() {
-  if (!MayDiscard()) return;
-  const auto path = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
-  if (!path) return;
+Outcome Document::Open() {
+  const Outcome discard = MayDiscard();
+  if (discard.ended != Outcome::Ended::Done) return discard;
+  const FileChoice choice = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
+  switch (choice.kind) {
+    case FileChoice::Kind::Chosen:
+      break;
+    case FileChoice::Kind::Cancelled:
+      return Outcome::Cancelled();
+    case FileChoice::Kind::NameUnusable:
+      return Outcome::Failed({Failure::Kind::CannotRead, choice.path});
+  }
+  const std::string& path = choice.path;
   // Nothing changes until the file has been read and the control holds it.
-  const ScriptText script = ReadScript(files_.Read(*path), codePage_);
+  std::optional<std::string> bytes = files_.Read(path);
+  if (!bytes) return Outcome::Failed({Failure::Kind::CannotRead, path});
+  const ScriptText script = ReadScript(std::move(*bytes), codePage_);
   // Never a part of the text: a save would write the file cut short.
   if (script.unusableLine != 0) {
-    throw Exception(UnusableCharacterMessage(*path, script.unusableLine));
+    return Outcome::Failed({Failure::Kind::UnusableCharacter, path, script.unusableLine});
   }
-  view_.SetText(NormaliseLineEnds(script.text, codePage_));
-  path_ = *path;
-  view_.SetCaption(CaptionFor(*path, codePage_));
+  if (!view_.SetText(NormaliseLineEnds(script.text, codePage_))) {
+    return Outcome::Failed({Failure::Kind::TooLarge, path});
+  }
+  path_ = path;
+  view_.SetCaption(CaptionFor(path, codePage_));
   // The file differs from what a save writes (Shift-JIS): a change.
   if (script.encoding != ScriptEncoding::CodePage) view_.SetModified(true);
+  return Outcome::Done();
 }
 
-bool Document::Write(const std::string& path) {
-  try {
-    files_.Write(path, view_.Text());
-    return true;
-  } catch (const Exception& e) {
-    dialogs_.ShowError(e.what());
-    return false;
+Outcome Document::Write(const std::string& path) {
+  switch (files_.Write(path, view_.Text())) {
+    case SaveResult::Saved:
+      break;
+    case SaveResult::NotCreated:
+      return Outcome::Failed({Failure::Kind::CannotCreate, path});
+    case SaveResult::WriteFailed:
+      return Outcome::Failed({Failure::Kind::WriteFailed, path});
   }
+  return Outcome::Done();
 }
 
-SaveOutcome Document::Save() {
+Outcome Document::Save() {
   if (!path_) return SaveAs();
-  if (!Write(*path_)) return SaveOutcome::Failed;
-  view_.SetModified(false);
-  return SaveOutcome::Saved;
+  const Outcome written = Write(*path_);
+  if (written.ended == Outcome::Ended::Done) view_.SetModified(false);
+  return written;
 }
 
-SaveOutcome Document::SaveAs() {
-  std::optional<std::string> path;
-  try {
-    path = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
-  } catch (const Exception& e) {
-    // A name the tool cannot use: a save that failed, not one cancelled.
-    dialogs_.ShowError(e.what());
-    return SaveOutcome::Failed;
+Outcome Document::SaveAs() {
+  const FileChoice choice = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
+  switch (choice.kind) {
+    case FileChoice::Kind::Chosen:
+      break;
+    case FileChoice::Kind::Cancelled:
+      return Outcome::Cancelled();
+    case FileChoice::Kind::NameUnusable:
+      // A save that failed, not one cancelled: a guard that asked for it
+      // stops.
+      return Outcome::Failed({Failure::Kind::CannotCreate, choice.path});
   }
-  if (!path) return SaveOutcome::Cancelled;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.
-  if (!Write(*path)) return SaveOutcome::Failed;
-  path_ = *path;
-  view_.SetCaption(CaptionFor(*path, codePage_));
+  const Outcome written = Write(choice.path);
+  if (written.ended != Outcome::Ended::Done) return written;
+  path_ = choice.path;
+  view_.SetCaption(CaptionFor(choice.path, codePage_));
   view_.SetModified(false);
-  return SaveOutcome::Saved;
+  return Outcome::Done();
 }
 
-bool Document::CanClose() { return MayDiscard(); }
+Outcome Document::CanClose() { return MayDiscard(); }
 
-void Document::Insert(Command command) {
+Outcome Document::Insert(Command command) {
   std::string line(KeywordOf(command));
   if (command == Command::Run || command == Command::RunWait) {
-    const auto path = dialogs_.ChooseOpen(kProgramExt, texts::kProgramFilter);
-    if (!path) return;
-    line += " \"" + *path + "\"";
+    const FileChoice choice = dialogs_.ChooseOpen(kProgramExt, texts::kProgramFilter);
+    switch (choice.kind) {
+      case FileChoice::Kind::Chosen:
+        break;
+      case FileChoice::Kind::Cancelled:
+        return Outcome::Cancelled();
+      case FileChoice::Kind::NameUnusable:
+        return Outcome::Failed({Failure::Kind::CannotRead, choice.path});
+    }
+    line += " \"" + choice.path + "\"";
   }
   view_.AppendAtEnd(AppendedLine(view_.Text(), line));
+  return Outcome::Done();
 }
 
 }  // namespace pns

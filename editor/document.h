@@ -2,13 +2,60 @@
 // dialogs and the file system, so that every decision is made here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "editor/safe_save.h"
 #include "script/code_page.h"
 #include "script/language.h"
 
 namespace pns {
+
+// Why a command stopped without doing its work, with what the message
+// names; the window picks the words. A Win32 call that fails (a dialog
+// that cannot be shown) is no outcome: it raises the system call error,
+// which the window's message dispatch shows, and the command stops there
+// with nothing changed.
+struct Failure {
+  enum class Kind {
+    // The file cannot be read in full; or a name chosen for opening that
+    // the code page cannot hold (path: as it can be shown).
+    CannotRead,
+    // Line `line` of a file saved as UTF-8 or UTF-16 holds a character the
+    // code page lacks: the file is not opened, not even in part.
+    UnusableCharacter,
+    // The text area cannot hold the file's text.
+    TooLarge,
+    // The file cannot be written, and nothing was; or a name chosen for
+    // saving that the code page cannot hold (path: as it can be shown).
+    CannotCreate,
+    // A write failed midway; the old file is as it was.
+    WriteFailed,
+  };
+  Kind kind;
+  std::string path;
+  std::size_t line = 0;
+
+  bool operator==(const Failure& o) const {
+    return kind == o.kind && path == o.path && line == o.line;
+  }
+};
+
+// How a command ended. For the unsaved-changes guard: Done, the caller may
+// go on; Cancelled or Failed, it stops and the text is as it was.
+struct Outcome {
+  enum class Ended { Done, Cancelled, Failed };
+  Ended ended = Ended::Done;
+  // Failed: why.
+  std::optional<Failure> failure;
+
+  static Outcome Done() { return {}; }
+  static Outcome Cancelled() { return {Ended::Cancelled, std::nullopt}; }
+  static Outcome Failed(Failure why) { return {Ended::Failed, std::move(why)}; }
+  bool operator==(const Outcome& o) const { return ended == o.ended && failure == o.failure; }
+};
 
 // The edit control and the window caption.
 class DocumentView {
@@ -16,8 +63,8 @@ class DocumentView {
   virtual ~DocumentView() = default;
   virtual std::string Text() const = 0;
   // Replaces the whole text: caret at the start, modified flag clear.
-  // Throws the too-large error when the control cannot hold it.
-  virtual void SetText(const std::string& text) = 0;
+  // False, with the text as it was, when the control cannot hold it.
+  virtual bool SetText(const std::string& text) = 0;
   virtual bool Modified() const = 0;
   virtual void SetModified(bool modified) = 0;
   virtual void SetCaption(const std::string& caption) = 0;
@@ -28,32 +75,37 @@ class DocumentView {
 
 enum class Answer { Yes, No, Cancel };
 
-// How a save ended. Failed: its error has been shown to the user.
-enum class SaveOutcome { Saved, Cancelled, Failed };
+// What the user did in a file dialog.
+struct FileChoice {
+  enum class Kind { Chosen, Cancelled, NameUnusable };
+  Kind kind;
+  // Chosen: the file's full path. NameUnusable: a name the code page
+  // cannot hold exactly (never opened or written under a look-alike), as
+  // it can be shown.
+  std::string path;
+};
 
 class DocumentDialogs {
  public:
   virtual ~DocumentDialogs() = default;
   // The unsaved-changes prompt with its text.
   virtual Answer Confirm(const std::string& text) = 0;
-  // The shared open dialog; nothing when cancelled.
-  virtual std::optional<std::string> ChooseOpen(const char* defaultExt, const char* filter) = 0;
-  // The save dialog proposing proposedName; nothing when cancelled. Throws
-  // pns::Exception when the name chosen cannot be used.
-  virtual std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
-                                                const std::string& proposedName) = 0;
-  // The error box, for a command that failed but must hand on a result.
-  virtual void ShowError(const std::string& message) = 0;
+  // The shared open dialog.
+  virtual FileChoice ChooseOpen(const char* defaultExt, const char* filter) = 0;
+  // The save dialog proposing proposedName.
+  virtual FileChoice ChooseSave(const char* defaultExt, const char* filter,
+                                const std::string& proposedName) = 0;
 };
 
 class DocumentFiles {
  public:
   virtual ~DocumentFiles() = default;
-  // The whole file, sharing read access only; throws the file-open error.
-  virtual std::string Read(const std::string& path) = 0;
-  // Puts bytes in path's place only once they are all written; throws the
-  // create or the write error and then leaves the old file as it was.
-  virtual void Write(const std::string& path, const std::string& bytes) = 0;
+  // The whole file, sharing read access only; nothing when it cannot be
+  // read in full.
+  virtual std::optional<std::string> Read(const std::string& path) = 0;
+  // Puts bytes in path's place only once they are all written (SafeSave);
+  // a failure leaves the old file as it was.
+  virtual SaveResult Write(const std::string& path, const std::string& bytes) = 0;
 };
 
 class Document {
@@ -67,30 +119,29 @@ class Document {
   // "Untitled" while it has none.
   std::string CurrentFileName() const;
 
-  // New, Open and the insertions report what they raise through exceptions,
-  // which the window's message dispatch shows in the error box.
-  void New();
-  void Open();
-  // A failed write is shown through DocumentDialogs::ShowError and answered
-  // as Failed; the text then stays as it was, still modified.
-  SaveOutcome Save();
-  SaveOutcome SaveAs();
-  // Whether the window may close: see MayDiscard.
-  bool CanClose();
+  // Each command tells how it ended; the window words a failure. New and
+  // Open first ask about unsaved changes (MayDiscard) and stop when that
+  // does not answer Done. A save that fails keeps the text, still modified.
+  Outcome New();
+  Outcome Open();
+  Outcome Save();
+  Outcome SaveAs();
+  // Whether the window may close: Done, it may (see MayDiscard).
+  Outcome CanClose();
 
   // Adds a well-formed line of command at the end: for Run and RunWait,
   // with the quoted path of a program the user picks (nothing when the
   // dialog is cancelled); for the others, the command word alone.
-  void Insert(Command command);
+  Outcome Insert(Command command);
 
  private:
   // May the caller go on and drop the text? Asks about unsaved changes
-  // when there are any. True: nothing was unsaved, or the user answered No,
-  // or Yes and the save succeeded. False: the user cancelled the prompt or
-  // the save dialog, or the save failed; the text is then as it was.
-  bool MayDiscard();
-  // Writes the text to path; false when that failed and was shown.
-  bool Write(const std::string& path);
+  // when there are any. Done: nothing was unsaved, or the user answered No,
+  // or Yes and the save succeeded. Cancelled: the user cancelled the prompt
+  // or the save dialog. Failed: the save failed. The text then is as it was.
+  Outcome MayDiscard();
+  // Writes the text to path.
+  Outcome Write(const std::string& path);
 
   DocumentView& view_;
   DocumentDialogs& dialogs_;

@@ -1,5 +1,8 @@
 #include "script/decode.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "script/lines.h"
 
 namespace pns {
@@ -110,12 +113,23 @@ std::optional<std::string> Convert(std::u16string_view text, const CodePage& cod
   return codePage.FromUtf16(text);
 }
 
+bool EightAreAscii(const char* bytes) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, bytes, sizeof eight);
+  return (eight & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 bool IsUtf8BeyondAscii(std::string_view bytes) {
   bool beyond = false;
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Every run's script is asked: ASCII, most of any script, is passed
+    // over eight bytes at a time (a byte at a time doubled the reader's
+    // cost).
+    while (bytes.size() - i >= 8 && EightAreAscii(bytes.data() + i)) i += 8;
+    if (i == bytes.size()) break;
     std::size_t length = 0;
     const std::optional<char32_t> c = NextUtf8(bytes, i, &length);
     if (!c) return false;

@@ -1,6 +1,11 @@
 // The tool's own texts, as the Shift-JIS (code page 932) bytes it shows:
-// captions, menus, buttons, messages, filters, the font's name. Every text
-// the user sees lives in words/texts.cpp and nowhere else.
+// captions, menus, buttons, messages, reports, filters, the font's name.
+// Every text that the program itself shows or writes lives in
+// words/texts.cpp. Two kinds that Windows reads from the exe live in the
+// exe's resources instead: the event log's message texts, which Event
+// Viewer shows, in app/event_messages.mc (its message table, Japanese and
+// English), and the names in the version resource that Explorer shows, in
+// app/pnscript.rc.
 #pragma once
 
 namespace pns::texts {

@@ -8,6 +8,7 @@
 #include "platform/win/checked.h"
 #include "platform/win/confirm_dialog.h"
 #include "platform/win/files.h"
+#include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns {
@@ -52,6 +53,41 @@ const struct MenuItem {
     {texts::kMenuInsertShutdown, kCmdInsertShutdown, nullptr, Command::WindowsShutdown},
     {texts::kMenuInsertSuspend, kCmdInsertSuspend, nullptr, Command::WindowsSuspend},
 };
+
+// The words for why a document command stopped.
+std::string FailureMessage(const Failure& failure) {
+  switch (failure.kind) {
+    case Failure::Kind::CannotRead:
+      return FormatMessage1(texts::kFileOpenError, failure.path);
+    case Failure::Kind::UnusableCharacter:
+      // As a run of the same file names it.
+      return UnusableCharacterMessage(failure.path, failure.line);
+    case Failure::Kind::TooLarge:
+      return texts::kMemoTooLarge;
+    case Failure::Kind::CannotCreate:
+      return FormatMessage1(texts::kFileCreateError, failure.path);
+    case Failure::Kind::WriteFailed:
+      return texts::kStreamWriteError;
+  }
+  return texts::kUnknownError;
+}
+
+// Why a command stopped, in the error box; nothing when it did not fail.
+void ShowFailure(const Outcome& outcome) {
+  if (outcome.failure) win::Application::Instance().ShowError(FailureMessage(*outcome.failure));
+}
+
+FileChoice ChoiceOf(const win::FileDialog& dialog, win::FileDialog::Result result) {
+  switch (result) {
+    case win::FileDialog::Result::Chosen:
+      return {FileChoice::Kind::Chosen, dialog.fileName};
+    case win::FileDialog::Result::NameUnusable:
+      return {FileChoice::Kind::NameUnusable, dialog.shownName};
+    case win::FileDialog::Result::Cancelled:
+      break;
+  }
+  return {FileChoice::Kind::Cancelled, {}};
+}
 
 bool IsSubmenu(const MenuItem& item) { return item.id == 0 && item.caption[0] != '-'; }
 
@@ -102,7 +138,7 @@ void EditorWindow::OnCommand(int id) {
     if (item.handler) {
       (this->*item.handler)();
     } else if (item.inserts != Command::None) {
-      document_.Insert(item.inserts);
+      ShowFailure(document_.Insert(item.inserts));
     }
     return;
   }
@@ -116,11 +152,17 @@ LRESULT EditorWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Form::HandleMessage(msg, wp, lp);
 }
 
-void EditorWindow::OnNew() { document_.New(); }
-void EditorWindow::OnOpen() { document_.Open(); }
-void EditorWindow::OnSaveAs() { document_.SaveAs(); }
-void EditorWindow::OnSave() { document_.Save(); }
+void EditorWindow::OnNew() { ShowFailure(document_.New()); }
+void EditorWindow::OnOpen() { ShowFailure(document_.Open()); }
+void EditorWindow::OnSaveAs() { ShowFailure(document_.SaveAs()); }
+void EditorWindow::OnSave() { ShowFailure(document_.Save()); }
 void EditorWindow::OnExit() { Close(); }
+
+bool EditorWindow::OnCloseQuery() {
+  const Outcome outcome = document_.CanClose();
+  ShowFailure(outcome);
+  return outcome.ended == Outcome::Ended::Done;
+}
 
 Answer EditorWindow::Confirm(const std::string& text) {
   switch (win::ConfirmYesNoCancel(Handle(), text, Font())) {
@@ -133,30 +175,26 @@ Answer EditorWindow::Confirm(const std::string& text) {
   }
 }
 
-std::optional<std::string> EditorWindow::ChooseOpen(const char* defaultExt, const char* filter) {
+FileChoice EditorWindow::ChooseOpen(const char* defaultExt, const char* filter) {
   openDialog_.defaultExt = defaultExt;
   openDialog_.filter = DialogFilter(filter, codePage_);
-  if (!openDialog_.Execute(Handle())) return std::nullopt;
-  return openDialog_.fileName;
+  return ChoiceOf(openDialog_, openDialog_.Execute(Handle()));
 }
 
-std::optional<std::string> EditorWindow::ChooseSave(const char* defaultExt, const char* filter,
-                                               const std::string& proposedName) {
+FileChoice EditorWindow::ChooseSave(const char* defaultExt, const char* filter,
+                                    const std::string& proposedName) {
   saveDialog_.defaultExt = defaultExt;
   saveDialog_.filter = DialogFilter(filter, codePage_);
   saveDialog_.fileName = proposedName;
-  if (!saveDialog_.Execute(Handle())) return std::nullopt;
-  return saveDialog_.fileName;
+  return ChoiceOf(saveDialog_, saveDialog_.Execute(Handle()));
 }
 
-void EditorWindow::ShowError(const std::string& message) {
-  win::Application::Instance().ShowError(message);
+std::optional<std::string> EditorWindow::Read(const std::string& path) {
+  return win::ReadFileBytes(path);
 }
 
-std::string EditorWindow::Read(const std::string& path) { return win::ReadWholeFile(path); }
-
-void EditorWindow::Write(const std::string& path, const std::string& bytes) {
-  win::ReplaceFileContents(path, bytes);
+SaveResult EditorWindow::Write(const std::string& path, const std::string& bytes) {
+  return win::ReplaceFileContents(path, bytes);
 }
 
 }  // namespace pns

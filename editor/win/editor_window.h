@@ -37,7 +37,7 @@ class EditorWindow : public win::Form,
  protected:
   void OnCreate() override;
   void OnShow() override;
-  bool OnCloseQuery() override { return document_.CanClose(); }
+  bool OnCloseQuery() override;
   void OnCommand(int id) override;
   void OnResize(int width, int height) override { memo_.Resize(width, height); }
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -45,20 +45,19 @@ class EditorWindow : public win::Form,
  private:
   // DocumentView
   std::string Text() const override { return memo_.Text(); }
-  void SetText(const std::string& text) override { memo_.SetText(text); }
+  bool SetText(const std::string& text) override { return memo_.SetText(text); }
   bool Modified() const override { return memo_.Modified(); }
   void SetModified(bool modified) override { memo_.SetModified(modified); }
   void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
   void AppendAtEnd(const std::string& added) override { memo_.AppendAtEnd(added); }
   // DocumentDialogs
   Answer Confirm(const std::string& text) override;
-  std::optional<std::string> ChooseOpen(const char* defaultExt, const char* filter) override;
-  std::optional<std::string> ChooseSave(const char* defaultExt, const char* filter,
-                                        const std::string& proposedName) override;
-  void ShowError(const std::string& message) override;
+  FileChoice ChooseOpen(const char* defaultExt, const char* filter) override;
+  FileChoice ChooseSave(const char* defaultExt, const char* filter,
+                        const std::string& proposedName) override;
   // DocumentFiles
-  std::string Read(const std::string& path) override;
-  void Write(const std::string& path, const std::string& bytes) override;
+  std::optional<std::string> Read(const std::string& path) override;
+  SaveResult Write(const std::string& path, const std::string& bytes) override;
 
   win::Memo memo_;
   // Shared by Open and the two program insertions, so each proposes the

@@ -11,9 +11,6 @@
 #include "editor/safe_save.h"
 #include "platform/win/files.h"
 #include "platform/win/handle.h"
-#include "words/exception.h"
-#include "words/messages.h"
-#include "words/texts.h"
 
 namespace pns::win {
 namespace {
@@ -216,16 +213,9 @@ class Win32SaveFiles : public SaveFileSystem {
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& path, const std::string& bytes) {
+SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes) {
   Win32SaveFiles files;
-  switch (SafeSave(files, path, bytes)) {
-    case SaveResult::Saved:
-      return;
-    case SaveResult::NotCreated:
-      throw Exception(FormatMessage1(texts::kFileCreateError, path));
-    case SaveResult::WriteFailed:
-      throw Exception(texts::kStreamWriteError);
-  }
+  return SafeSave(files, path, bytes);
 }
 
 }  // namespace pns::win

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "editor/safe_save.h"
+
 namespace pns::win {
 
 // Writes bytes under path so that a failure leaves the old file as it was,
 // and the file stays what it was (attributes, access list, links); see
-// SafeSave. Throws the create error or the stream write error.
-void ReplaceFileContents(const std::string& path, const std::string& bytes);
+// SafeSave.
+SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes);
 
 }  // namespace pns::win

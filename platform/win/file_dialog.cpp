@@ -7,9 +7,6 @@
 
 #include "platform/win/ansi.h"
 #include "platform/win/checked.h"
-#include "words/exception.h"
-#include "words/messages.h"
-#include "words/texts.h"
 
 namespace pns::win {
 namespace {
@@ -70,7 +67,7 @@ UINT_PTR CALLBACK FileDialog::Hook(HWND child, UINT msg, WPARAM, LPARAM lp) {
 // The wide dialog, so that the chosen name arrives as the user typed it: the
 // ANSI one would hand over look-alikes for what the code page lacks
 // ("c¥d.pns" as "c\d.pns", a file in another folder).
-bool FileDialog::Execute(HWND owner) {
+FileDialog::Result FileDialog::Execute(HWND owner) {
   const std::wstring filterPairs = ToWide(filter);
   const std::wstring proposed = ToWide(fileName);
   const std::wstring extension = ToWide(defaultExt);
@@ -94,18 +91,17 @@ bool FileDialog::Execute(HWND owner) {
     // Cancel leaves no code; a dialog that failed (FNERR_, CDERR_) does.
     const DWORD error = reinterpret_cast<ErrorFunction>(Entry("CommDlgExtendedError"))();
     if (error != 0) ThrowSystemCallError(call, error);
-    return false;
+    return Result::Cancelled;
   }
 
   const std::u16string chosen(reinterpret_cast<const char16_t*>(file.data()));
   std::optional<std::string> name = AnsiFromUtf16(chosen);
   if (!name) {
-    // A name the tool cannot hold is never opened or written under another.
-    const char* format = kind_ == Kind::Open ? texts::kFileOpenError : texts::kFileCreateError;
-    throw Exception(FormatMessage1(format, ShownName(chosen)));
+    shownName = ShownName(chosen);
+    return Result::NameUnusable;
   }
   fileName = std::move(*name);
-  return true;
+  return Result::Chosen;
 }
 
 }  // namespace pns::win

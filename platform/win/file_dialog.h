@@ -17,14 +17,20 @@ class FileDialog {
   std::string fileName;    // proposed, then chosen
   std::string defaultExt;  // added to a typed name without one
   std::string filter;      // the pairs DialogFilter (script/code_page.h) forms
+  // NameUnusable: the name chosen, as it can be shown ('?' for what the
+  // code page lacks), for a message only.
+  std::string shownName;
 
-  // True when the user chose a file; fileName then holds its full path;
-  // false when they cancelled. A dialog that cannot be shown, or fails,
-  // throws the system call error.
-  // A name that the ANSI code page cannot hold exactly throws the
-  // file-open error (an open dialog) or the file-create error (a save
-  // dialog), and fileName stays as it was.
-  bool Execute(HWND owner);
+  enum class Result {
+    // fileName holds the full path of the file chosen.
+    Chosen,
+    Cancelled,
+    // A name that the ANSI code page cannot hold exactly: never opened or
+    // written under a look-alike. fileName stays as it was.
+    NameUnusable,
+  };
+  // A dialog that cannot be shown, or fails, throws the system call error.
+  Result Execute(HWND owner);
 
  private:
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

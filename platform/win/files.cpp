@@ -56,14 +56,18 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadFileBytes(const std::string& path) {
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   std::string bytes;
-  if (!file.Valid() || !ReadToSize(file.Get(), &bytes)) {
-    throw Exception(FormatMessage1(texts::kFileOpenError, path));
-  }
+  if (!file.Valid() || !ReadToSize(file.Get(), &bytes)) return std::nullopt;
   return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) throw Exception(FormatMessage1(texts::kFileOpenError, path));
+  return std::move(*bytes);
 }
 
 

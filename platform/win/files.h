@@ -1,9 +1,10 @@
 // Whole-file reading and writing through handles, and the existence of a
-// file, with the file-open error the tool reports.
+// file.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace pns::win {
@@ -12,8 +13,10 @@ namespace pns::win {
 bool FileExists(const std::string& path);
 
 // Reads the whole file, sharing read access only: another reader does not
-// stop it, a program that writes the file does. A file that cannot be
-// opened, or read in full to the size it had when opened, throws the
+// stop it, a program that writes the file does. Nothing when the file
+// cannot be opened, or read in full to the size it had when opened.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// The same, for a caller that reports the failure as an error: throws the
 // file-open error.
 std::string ReadWholeFile(const std::string& path);
 

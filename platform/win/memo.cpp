@@ -1,8 +1,6 @@
 #include "platform/win/memo.h"
 
 #include "platform/win/checked.h"
-#include "words/exception.h"
-#include "words/texts.h"
 
 namespace pns::win {
 namespace {
@@ -47,15 +45,14 @@ std::string Memo::Text() const {
   return text;
 }
 
-void Memo::SetText(const std::string& text) {
+bool Memo::SetText(const std::string& text) {
   const auto limit = static_cast<unsigned long long>(SendMessageA(handle_, EM_GETLIMITTEXT, 0, 0));
-  if (text.size() > limit) throw Exception(texts::kMemoTooLarge);
-  if (!SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
-    throw Exception(texts::kMemoTooLarge);
-  }
+  if (text.size() > limit) return false;
+  if (!SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) return false;
   SendMessageA(handle_, EM_SETSEL, 0, 0);
   SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
   SetModified(false);
+  return true;
 }
 
 bool Memo::Modified() const { return SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0; }

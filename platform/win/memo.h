@@ -15,9 +15,8 @@ class Memo {
 
   std::string Text() const;
   // Replaces the whole text, caret at the start, modified flag clear.
-  // Throws the too-large error, leaving the text as it was, when the
-  // control cannot hold it.
-  void SetText(const std::string& text);
+  // False, leaving the text as it was, when the control cannot hold it.
+  bool SetText(const std::string& text);
   bool Modified() const;
   void SetModified(bool modified);
   // Replaces an empty selection at the end with added, as an edit.

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ inline std::string CaptionOf(const std::string& fileName) { return fileName + " 
 inline const char kAppWindowClass[] = "PnsApplication";
 // The tool's file errors.
 inline std::string OpenError(const std::string& path) { return "ﾌｧｲﾙ " + path + " は開けません."; }
+// A script whose line holds a character the code page lacks: the run's and
+// the editor's message.
+inline std::string UnusableCharacterError(const std::string& path, std::size_t line) {
+  return "ﾌｧｲﾙ " + path + " の " + std::to_string(line) + " 行目に使えない文字があります.";
+}
 inline std::string CreateError(const std::string& path) { return "ﾌｧｲﾙ " + path + " を作成できません."; }
 inline const std::string kWriteError = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.";
 

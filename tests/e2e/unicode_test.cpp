@@ -138,8 +138,7 @@ TEST_F(UnicodeRunTest, ALineWithACharacterTheCodePageLacksStopsTheRun) {
     Pnscript app(" \"" + script + "\"", log);
     HWND box = WaitRunErrorBox(app);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(MessageText(box),
-              "ﾌｧｲﾙ " + script + " の " + std::to_string(c.line) + " 行目に使えない文字があります.");
+    EXPECT_EQ(MessageText(box), UnusableCharacterError(script, c.line));
     EXPECT_EQ(ProbeCommandLines(log), std::vector<std::string>{" first"});
     ExpectEditorAfterStoppedRun(app, box, log, 1);
   }
@@ -219,7 +218,8 @@ TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
 
 // Open of a file saved as UTF-8 or UTF-16 shows its Shift-JIS text, marked
 // modified; Save then writes it in Shift-JIS. A file with a character the
-// code page lacks is not opened.
+// code page lacks is not opened, not even in part: the box names the line,
+// as a run's does.
 TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
   const std::string text = "RunWait \"C:\\表\\ソ.exe\" ｱｲｳ\r\nWindowsReboot\nREM end\r";
   const std::string shown = "RunWait \"C:\\表\\ソ.exe\" ｱｲｳ\r\nWindowsReboot\r\nREM end\r\n";
@@ -240,7 +240,7 @@ TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
   WriteBytes(path, Encode(L"Run a\r\nRun C:\\a" + kYen + L"b.exe", Encoding::Utf8));
   SetEditText(edit, "before");
   ASSERT_NO_FATAL_FAILURE(ChooseFile(pns::kCmdOpen, path));
-  ASSERT_NO_FATAL_FAILURE(ErrorBox(OpenError(path)));
+  ASSERT_NO_FATAL_FAILURE(ErrorBox(UnusableCharacterError(path, 2)));
   EXPECT_EQ(EditText(edit), "before");
   EXPECT_EQ(WindowText(form), caption);
 }

@@ -3,16 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/unit/fake_code_page.h"
-#include "words/exception.h"
-#include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns {
+
+// How a failed expectation shows an outcome.
+void PrintTo(const Outcome& o, std::ostream* os) {
+  static const char* const kEnded[] = {"Done", "Cancelled", "Failed"};
+  *os << kEnded[static_cast<int>(o.ended)];
+  if (o.failure) {
+    *os << " kind " << static_cast<int>(o.failure->kind) << " [" << o.failure->path << "]";
+    if (o.failure->line != 0) *os << " line " << o.failure->line;
+  }
+}
+
 namespace {
 
 using namespace std::string_literals;
@@ -27,10 +37,11 @@ class FakeView : public DocumentView {
   std::vector<std::string> appended;
 
   std::string Text() const override { return text; }
-  void SetText(const std::string& t) override {
-    if (tooLarge) throw Exception(texts::kMemoTooLarge);
+  bool SetText(const std::string& t) override {
+    if (tooLarge) return false;
     text = t;
     modified = false;
+    return true;
   }
   bool Modified() const override { return modified; }
   void SetModified(bool m) override { modified = m; }
@@ -46,13 +57,14 @@ class FakeView : public DocumentView {
 class FakeDialogs : public DocumentDialogs {
  public:
   Answer answer = Answer::Cancel;
+  // Nothing: cancelled.
   std::optional<std::string> openChoice;
   std::optional<std::string> saveChoice;
-  // Thrown by the save dialog, as for a name the tool cannot use.
-  std::optional<std::string> saveRefusal;
+  // A name the code page cannot hold, as shown, chosen instead.
+  std::optional<std::string> openUnusable;
+  std::optional<std::string> saveUnusable;
 
   std::vector<std::string> prompts;
-  std::vector<std::string> errors;  // shown in the error box
   std::vector<std::string> openAsked;  // "ext|filter"
   std::vector<std::string> saveAsked;  // "ext|filter|proposed name"
 
@@ -60,35 +72,42 @@ class FakeDialogs : public DocumentDialogs {
     prompts.push_back(text);
     return answer;
   }
-  std::optional<std::string> ChooseOpen(const char* ext, const char* filter) override {
+  FileChoice ChooseOpen(const char* ext, const char* filter) override {
     openAsked.push_back(std::string(ext) + "|" + filter);
-    return openChoice;
+    return Choice(openChoice, openUnusable);
   }
-  std::optional<std::string> ChooseSave(const char* ext, const char* filter,
-                                        const std::string& proposed) override {
+  FileChoice ChooseSave(const char* ext, const char* filter,
+                        const std::string& proposed) override {
     saveAsked.push_back(std::string(ext) + "|" + filter + "|" + proposed);
-    if (saveRefusal) throw Exception(*saveRefusal);
-    return saveChoice;
+    return Choice(saveChoice, saveUnusable);
   }
-  void ShowError(const std::string& message) override { errors.push_back(message); }
+
+ private:
+  static FileChoice Choice(const std::optional<std::string>& chosen,
+                           const std::optional<std::string>& unusable) {
+    if (unusable) return {FileChoice::Kind::NameUnusable, *unusable};
+    if (chosen) return {FileChoice::Kind::Chosen, *chosen};
+    return {FileChoice::Kind::Cancelled, {}};
+  }
 };
 
-// Files in memory; a failing write throws and leaves the old bytes.
+// Files in memory; a failing write leaves the old bytes.
 class FakeFiles : public DocumentFiles {
  public:
   std::map<std::string, std::string> files;
-  std::optional<std::string> writeError;
+  std::optional<SaveResult> writeFailure;
   int writes = 0;
 
-  std::string Read(const std::string& path) override {
+  std::optional<std::string> Read(const std::string& path) override {
     const auto found = files.find(path);
-    if (found == files.end()) throw Exception(FormatMessage1(texts::kFileOpenError, path));
+    if (found == files.end()) return std::nullopt;
     return found->second;
   }
-  void Write(const std::string& path, const std::string& bytes) override {
-    if (writeError) throw Exception(*writeError);
+  SaveResult Write(const std::string& path, const std::string& bytes) override {
+    if (writeFailure) return *writeFailure;
     ++writes;
     files[path] = bytes;
+    return SaveResult::Saved;
   }
 };
 
@@ -105,7 +124,7 @@ class DocumentTest : public ::testing::Test {
     view.modified = false;
     files.files[kA] = "old";
     dialogs.openChoice = kA;
-    document.Open();
+    ASSERT_EQ(document.Open(), Outcome::Done());
     view.text = "Run a";
     view.modified = modified;
     ResetRecords();
@@ -124,9 +143,13 @@ class DocumentTest : public ::testing::Test {
   Document document{view, dialogs, files, codePage};
 };
 
+Outcome Failed(Failure::Kind kind, const std::string& path, std::size_t line = 0) {
+  return Outcome::Failed({kind, path, line});
+}
+
 TEST_F(DocumentTest, StartsUntitled) {
   EXPECT_EQ(document.CurrentFileName(), "Untitled");
-  EXPECT_TRUE(document.CanClose());
+  EXPECT_EQ(document.CanClose(), Outcome::Done());
   EXPECT_TRUE(dialogs.prompts.empty());
 }
 
@@ -196,7 +219,7 @@ TEST(DocumentGuard, EveryAnswer) {
     files.files[kB] = "Run b\n";
     if (c.named) {
       dialogs.openChoice = kA;
-      document.Open();
+      ASSERT_EQ(document.Open(), Outcome::Done());
     }
     const std::string name = document.CurrentFileName();
     const std::string caption = view.caption;
@@ -207,29 +230,31 @@ TEST(DocumentGuard, EveryAnswer) {
     dialogs.openChoice = kB;
     dialogs.openAsked.clear();
     const std::string target = c.named ? kA : kChosen;
-    std::vector<std::string> errors;
+    // What the command answers: the failure names what the window's
+    // message names.
+    Outcome expected = c.goesOn ? Outcome::Done() : Outcome::Cancelled();
     if (c.failure == WriteFailure::Create) {
-      files.writeError = FormatMessage1(texts::kFileCreateError, target);
-      errors.push_back(*files.writeError);
+      files.writeFailure = SaveResult::NotCreated;
+      expected = Failed(Failure::Kind::CannotCreate, target);
     } else if (c.failure == WriteFailure::Write) {
-      files.writeError = texts::kStreamWriteError;
-      errors.push_back(*files.writeError);
+      files.writeFailure = SaveResult::WriteFailed;
+      expected = Failed(Failure::Kind::WriteFailed, target);
     } else if (c.failure == WriteFailure::NameRefused) {
-      dialogs.saveRefusal = FormatMessage1(texts::kFileCreateError, "C:\\Scripts\\c?d.pns");
-      errors.push_back(*dialogs.saveRefusal);
+      dialogs.saveUnusable = "C:\\Scripts\\c?d.pns";
+      expected = Failed(Failure::Kind::CannotCreate, *dialogs.saveUnusable);
     }
 
-    bool mayClose = false;
+    Outcome outcome;
     switch (c.action) {
-      case Action::New: document.New(); break;
-      case Action::Open: document.Open(); break;
-      case Action::Close: mayClose = document.CanClose(); break;
+      case Action::New: outcome = document.New(); break;
+      case Action::Open: outcome = document.Open(); break;
+      case Action::Close: outcome = document.CanClose(); break;
     }
 
     const std::vector<std::string> prompts =
         c.modified ? std::vector<std::string>{name + " の変更を保存しますか?"} : std::vector<std::string>{};
     EXPECT_EQ(dialogs.prompts, prompts);
-    EXPECT_EQ(dialogs.errors, errors);
+    EXPECT_EQ(outcome, expected);
     if (c.writtenTo) {
       EXPECT_EQ(files.files[c.writtenTo], "Run a");
     } else {
@@ -237,7 +262,6 @@ TEST(DocumentGuard, EveryAnswer) {
       EXPECT_EQ(files.files.count(kChosen), 0u);
     }
     if (c.action == Action::Close) {
-      EXPECT_EQ(mayClose, c.goesOn);
       EXPECT_EQ(view.text, "Run a");
     }
     if (!c.goesOn) {
@@ -264,7 +288,7 @@ TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
   view.text = "Run a\r\nWindowsShutdown";
   view.modified = true;
   dialogs.saveChoice = kChosen;
-  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
+  EXPECT_EQ(document.Save(), Outcome::Done());
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
   EXPECT_EQ(files.files[kChosen], "Run a\r\nWindowsShutdown");
   EXPECT_EQ(document.CurrentFileName(), kChosen);
@@ -274,7 +298,7 @@ TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
   // Once named, Save writes without a dialog.
   view.text = "";
   view.modified = true;
-  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
+  EXPECT_EQ(document.Save(), Outcome::Done());
   EXPECT_EQ(dialogs.saveAsked.size(), 1u);
   EXPECT_EQ(files.files[kChosen], "");
   EXPECT_FALSE(view.modified);
@@ -283,7 +307,7 @@ TEST_F(DocumentTest, SaveOfNewDocumentAsksForAName) {
 TEST_F(DocumentTest, SaveAsProposesTheCurrentName) {
   OpenA(true);
   dialogs.saveChoice = "D:\\表\\ソフト.pns";
-  EXPECT_EQ(document.SaveAs(), SaveOutcome::Saved);
+  EXPECT_EQ(document.SaveAs(), Outcome::Done());
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|" + kA});
   EXPECT_EQ(files.files["D:\\表\\ソフト.pns"], "Run a");
   EXPECT_EQ(files.files[kA], "old");
@@ -295,7 +319,7 @@ TEST_F(DocumentTest, CancelledSaveAsChangesNothing) {
   OpenA(true);
   const std::string caption = view.caption;
   dialogs.saveChoice.reset();
-  EXPECT_EQ(document.SaveAs(), SaveOutcome::Cancelled);
+  EXPECT_EQ(document.SaveAs(), Outcome::Cancelled());
   EXPECT_EQ(files.writes, 0);
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
@@ -304,9 +328,8 @@ TEST_F(DocumentTest, CancelledSaveAsChangesNothing) {
 
 TEST_F(DocumentTest, FailedSaveKeepsModifiedFlag) {
   OpenA(true);
-  files.writeError = texts::kStreamWriteError;
-  EXPECT_EQ(document.Save(), SaveOutcome::Failed);
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{texts::kStreamWriteError});
+  files.writeFailure = SaveResult::WriteFailed;
+  EXPECT_EQ(document.Save(), Failed(Failure::Kind::WriteFailed, kA));
   EXPECT_TRUE(view.modified);
   EXPECT_EQ(view.text, "Run a");
   EXPECT_EQ(files.files[kA], "old");
@@ -316,9 +339,8 @@ TEST_F(DocumentTest, FailedSaveAsKeepsTheOldName) {
   OpenA(true);
   const std::string caption = view.caption;
   dialogs.saveChoice = kB;
-  files.writeError = FormatMessage1(texts::kFileCreateError, kB);
-  EXPECT_EQ(document.SaveAs(), SaveOutcome::Failed);
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{*files.writeError});
+  files.writeFailure = SaveResult::NotCreated;
+  EXPECT_EQ(document.SaveAs(), Failed(Failure::Kind::CannotCreate, kB));
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
   EXPECT_TRUE(view.modified);
@@ -331,7 +353,7 @@ TEST_F(DocumentTest, OpenReadsNormalisedText) {
   dialogs.answer = Answer::No;
   files.files[kB] = "Run a\nRunWait \"表\"\rWindowsReboot\r\n\0junk"s;
   dialogs.openChoice = kB;
-  document.Open();
+  EXPECT_EQ(document.Open(), Outcome::Done());
   EXPECT_EQ(dialogs.openAsked, std::vector<std::string>{kScriptAsk});
   EXPECT_EQ(view.text, "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
   EXPECT_FALSE(view.modified);
@@ -339,7 +361,7 @@ TEST_F(DocumentTest, OpenReadsNormalisedText) {
   EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
 
   // Saved again, the file now has CR LF line ends.
-  EXPECT_EQ(document.Save(), SaveOutcome::Saved);
+  EXPECT_EQ(document.Save(), Outcome::Done());
   EXPECT_EQ(files.files[kB], "Run a\r\nRunWait \"表\"\r\nWindowsReboot\r\n");
 }
 
@@ -366,19 +388,14 @@ TEST_F(DocumentTest, OpenConvertsAFileWithASignature) {
     files.files[kB] = c.bytes;
     dialogs.openChoice = kB;
     if (c.text) {
-      document.Open();
+      EXPECT_EQ(document.Open(), Outcome::Done());
       EXPECT_EQ(view.text, c.text);
       EXPECT_TRUE(view.modified);
       EXPECT_EQ(document.CurrentFileName(), kB);
       EXPECT_EQ(view.caption, "b.pns - ポロネクスクリプト･エディター");
       continue;
     }
-    try {
-      document.Open();
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), UnusableCharacterMessage(kB, c.unusableLine));
-    }
+    EXPECT_EQ(document.Open(), Failed(Failure::Kind::UnusableCharacter, kB, c.unusableLine));
     EXPECT_EQ(view.text, "Run a");
     EXPECT_FALSE(view.modified);
     EXPECT_EQ(document.CurrentFileName(), kA);
@@ -390,7 +407,7 @@ TEST_F(DocumentTest, CancelledOpenChangesNothing) {
   OpenA(false);
   const std::string caption = view.caption;
   dialogs.openChoice.reset();
-  document.Open();
+  EXPECT_EQ(document.Open(), Outcome::Cancelled());
   EXPECT_EQ(view.text, "Run a");
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
@@ -402,22 +419,21 @@ TEST_F(DocumentTest, FailedOpenChangesNothing) {
   const struct {
     const char* name;
     bool tooLarge;
-    std::string error;
+    std::optional<std::string> unusableName;
+    Outcome outcome;
   } cases[] = {
-      {"missing file", false, FormatMessage1(texts::kFileOpenError, "C:\\none.pns")},
-      {"too large", true, texts::kMemoTooLarge},
+      {"missing file", false, {}, Failed(Failure::Kind::CannotRead, "C:\\none.pns")},
+      {"too large", true, {}, Failed(Failure::Kind::TooLarge, "C:\\big.pns")},
+      {"a name the code page cannot hold", false, "C:\\c?d.pns",
+       Failed(Failure::Kind::CannotRead, "C:\\c?d.pns")},
   };
   files.files["C:\\big.pns"] = std::string(100, 'x');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view.tooLarge = c.tooLarge;
     dialogs.openChoice = c.tooLarge ? "C:\\big.pns" : "C:\\none.pns";
-    try {
-      document.Open();
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.error);
-    }
+    dialogs.openUnusable = c.unusableName;
+    EXPECT_EQ(document.Open(), c.outcome);
     EXPECT_EQ(view.text, "Run a");
     EXPECT_EQ(document.CurrentFileName(), kA);
     EXPECT_EQ(view.caption, caption);
@@ -427,7 +443,7 @@ TEST_F(DocumentTest, FailedOpenChangesNothing) {
 TEST_F(DocumentTest, NewKeepsTheCaption) {
   OpenA(false);
   const std::string caption = view.caption;
-  document.New();
+  EXPECT_EQ(document.New(), Outcome::Done());
   EXPECT_EQ(view.text, "");
   EXPECT_EQ(document.CurrentFileName(), "Untitled");
   EXPECT_EQ(view.caption, caption);
@@ -435,7 +451,7 @@ TEST_F(DocumentTest, NewKeepsTheCaption) {
 
   // Save after New asks for a name again, proposing "Untitled".
   dialogs.saveChoice.reset();
-  EXPECT_EQ(document.Save(), SaveOutcome::Cancelled);
+  EXPECT_EQ(document.Save(), Outcome::Cancelled());
   EXPECT_EQ(dialogs.saveAsked, std::vector<std::string>{kScriptAsk + "|Untitled"});
 }
 
@@ -464,7 +480,7 @@ TEST_F(DocumentTest, InsertAddsOneLineAtTheEnd) {
     view.text = c.text;
     view.appended.clear();
     dialogs.openAsked.clear();
-    document.Insert(c.command);
+    EXPECT_EQ(document.Insert(c.command), Outcome::Done());
     if (c.program) {
       EXPECT_EQ(dialogs.openAsked, std::vector<std::string>{kProgramAsk});
     } else {
@@ -478,15 +494,23 @@ TEST_F(DocumentTest, InsertAddsOneLineAtTheEnd) {
   EXPECT_TRUE(dialogs.prompts.empty());
 }
 
-TEST_F(DocumentTest, CancelledProgramDialogAddsNothing) {
+// Cancelled, or a program whose name the code page cannot hold (never put
+// in the script as a look-alike).
+TEST_F(DocumentTest, ProgramDialogWithoutAProgramAddsNothing) {
   for (const bool modified : {false, true}) {
-    view.text = "Run a";
-    view.modified = modified;
-    dialogs.openChoice.reset();
-    document.Insert(Command::RunWait);
-    EXPECT_TRUE(view.appended.empty());
-    EXPECT_EQ(view.text, "Run a");
-    EXPECT_EQ(view.modified, modified);
+    for (const bool unusable : {false, true}) {
+      SCOPED_TRACE(std::to_string(modified) + std::to_string(unusable));
+      view.text = "Run a";
+      view.modified = modified;
+      dialogs.openChoice.reset();
+      if (unusable) dialogs.openUnusable = "C:\\a?b.exe";
+      EXPECT_EQ(document.Insert(Command::RunWait),
+                unusable ? Failed(Failure::Kind::CannotRead, "C:\\a?b.exe") : Outcome::Cancelled());
+      EXPECT_TRUE(view.appended.empty());
+      EXPECT_EQ(view.text, "Run a");
+      EXPECT_EQ(view.modified, modified);
+      dialogs.openUnusable.reset();
+    }
   }
 }
 
