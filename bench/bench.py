@@ -11,6 +11,7 @@ goes touches them alike.
 import argparse
 import os
 import platform
+import re
 import shutil
 import statistics
 import subprocess
@@ -105,13 +106,15 @@ class Run:
     """One program under Wine: wall time, and the rusage of its own process
     (the Linux process that `wine` becomes), peak memory among it."""
 
-    def __init__(self, argv, env=None, stdout=None):
-        """stdout: a file to which the program's output goes."""
+    def __init__(self, argv, env=None, stdout=None, stderr=False):
+        """stdout: a file to which the program's output goes (its standard
+        error too, with stderr=True)."""
         self.argv = argv
         out = open(stdout, "wb") if stdout else subprocess.DEVNULL
         self.start = time.perf_counter()
         self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
-                                     stderr=subprocess.DEVNULL, env=env)
+                                     stderr=out if stdout and stderr else subprocess.DEVNULL,
+                                     env=env)
         if stdout:
             out.close()
         self.pid = self.proc.pid
@@ -161,6 +164,11 @@ class Bench:
                                       capture_output=True, text=True).stdout.split()[0])
         self.rows = []    # (label, unit, {alt: (median, min, max)}, goal text)
         self.checks = []  # (goal, figures, met)
+        self.notes = []   # repetitions run again, and why
+
+    def note(self, text):
+        self.notes.append(text)
+        print(f"bench: {text}", file=sys.stderr)
 
     # The same sequence for every alternative: a script for the tool (which
     # the floor and the poll read too) and a batch file for cmd.
@@ -168,15 +176,17 @@ class Bench:
         probe = winpath(self.probe)
         pns = os.path.join(self.work, name + ".pns")
         bat = os.path.join(self.work, name + ".bat")
+        # Each probe carries its line's number, so that a line missing from
+        # the log names the start that left none.
         with open(pns, "w", newline="") as f:
-            for ms in sleeps:
+            for i, ms in enumerate(sleeps, 1):
                 extra = f" --sleep={ms}" if ms else ""
-                f.write(f'RunWait "{probe}" {PROBE_MARK}{extra}\r\n')
+                f.write(f'RunWait "{probe}" {PROBE_MARK}={i}{extra}\r\n')
         with open(bat, "w", newline="") as f:
             f.write("@echo off\r\n")
-            for ms in sleeps:
+            for i, ms in enumerate(sleeps, 1):
                 extra = f" --sleep={ms}" if ms else ""
-                f.write(f'start /wait "" "{probe}" {PROBE_MARK}{extra}\r\n')
+                f.write(f'start /wait "" "{probe}" {PROBE_MARK}={i}{extra}\r\n')
         return pns, bat
 
     def argv(self, alt, pns, bat):
@@ -214,12 +224,20 @@ class Bench:
         return results
 
     def probe_log(self):
-        entries = []
-        with open(self.log) as f:
+        """The probes' (start, end) stamps in the log's order, and the line
+        numbers of the script that logged a whole line."""
+        entries, numbers = [], set()
+        with open(self.log, errors="replace") as f:
             for line in f:
-                start, end = line.split()[:2]
-                entries.append((int(start), int(end)))
-        return entries
+                fields = line.split()
+                try:
+                    entries.append((int(fields[0]), int(fields[1])))
+                except (IndexError, ValueError):
+                    continue  # torn: not one probe's whole line
+                mark = re.search(PROBE_MARK + r"=(\d+)", line)
+                if mark:
+                    numbers.add(int(mark.group(1)))
+        return entries, numbers
 
     def ms(self, ticks):
         return 1000.0 * ticks / self.qpf
@@ -293,11 +311,28 @@ class Bench:
         handover = {a: [] for a in alts}
 
         def one(alt):
-            open(self.log, "w").close()
-            run = Run(self.argv(alt, pns, bat), self.env).wait()
-            entries = self.probe_log()
-            if len(entries) != 200:
-                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200")
+            # A run that logs fewer than 200 lines lost a probe: Wine ended
+            # one before it wrote (the runners do not look at the probes'
+            # exit codes), or cmd's start failed, which cmd passes over. The
+            # repetition is run again and said below the table; only one
+            # that comes back short three times ends the benchmark.
+            output = os.path.join(self.work, "long-output.txt")
+            for attempt in range(1, 4):
+                open(self.log, "w").close()
+                # What the runner printed (cmd's start says there why a start
+                # failed) goes with the note.
+                run = Run(self.argv(alt, pns, bat), self.env, stdout=output, stderr=True).wait()
+                entries, numbers = self.probe_log()
+                if len(entries) == 200:
+                    break
+                missing = sorted(set(range(1, 201)) - numbers)
+                printed = " ".join((read(output, "rb") or b"").decode("cp932", "replace").split())[:300]
+                self.note(f"{NAMES[alt]}, 200 RunWait lines, attempt {attempt}: "
+                          f"{len(entries)} probe lines, not 200; no line from the probe of "
+                          f"script line {', '.join(map(str, missing)) or '?'}; the runner printed "
+                          f"{printed or 'nothing'}" + ("; run again" if attempt < 3 else ""))
+            else:
+                raise RuntimeError(f"{alt}: {len(entries)} probe lines, not 200, three times")
             gaps = [self.ms(b[0] - a[1]) for a, b in zip(entries[:101], entries[1:101])]
             handover[alt].append(statistics.median(gaps))
             return run.wall
@@ -511,6 +546,10 @@ class Bench:
         lines.append("|---|---|---|")
         for goal, figures, met in self.checks:
             lines.append(f"| {goal} | {figures} | {'yes' if met else '**no**'} |")
+        if self.notes:
+            lines.append("")
+            lines.append("Repetitions run again:")
+            lines.extend(f"* {n}" for n in self.notes)
         return "\n".join(lines)
 
 

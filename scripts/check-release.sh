@@ -24,6 +24,14 @@ for f in README-ja.txt README-en.txt; do
 done
 echo "check-release: sums and texts of $ZIP are right"
 
+# The launcher with which run.sh starts the tool where nobody sees the
+# desktop (the tests' Xvfb): built once here, not by each run.sh, which
+# would configure and build its tree again for every example.
+if [ -z "${PNS_UNSEEN_START:-}" ]; then
+  [ -f build/win64/CMakeCache.txt ] || cmake --preset win64 >/dev/null
+  cmake --build build/win64 --target unseen_start -j"$(nproc)" >/dev/null
+  export PNS_UNSEEN_START=$ROOT/build/win64/tools/unseen_start.exe
+fi
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh
 pns_wine_up

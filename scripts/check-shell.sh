@@ -7,13 +7,21 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 
-# The files git has or would take (never build/ or dist/).
+# The files git has or would take (never build/ or dist/). Their first
+# lines are read by the shell itself: a process for each of some hundred
+# files costs seconds on a loaded machine.
+SHEBANG='^#!.*/(env +)?(ba|da|k)?sh( |$)'
 scripts=()
 while IFS= read -r -d '' f; do
   [ -f "$f" ] || continue
   case "$f" in
     *.sh) scripts+=("$f") ;;
-    *) if head -n1 "$f" | grep -qE '^#!.*/(env +)?(ba|da|k)?sh( |$)'; then scripts+=("$f"); fi ;;
+    *.png | *.zip | */corpus/*) ;;
+    *)
+      first=""
+      IFS= read -r first <"$f" || true
+      if [[ $first =~ $SHEBANG ]]; then scripts+=("$f"); fi
+      ;;
   esac
 done < <(git ls-files -z --cached --others --exclude-standard)
 

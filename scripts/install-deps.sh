@@ -12,9 +12,16 @@ PACKAGES="cmake g++ make ninja-build googletest libgtest-dev clang libclang-rt-1
   wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales xdotool \
   python3 icoutils unzip shellcheck $*"
 
+# One query for all of them: every command runs this first, and a process
+# per package costs seconds on a loaded machine.
+# shellcheck disable=SC2086
+installed=" $(dpkg-query -W -f='${Package}=${db:Status-Status} ' $PACKAGES 2>/dev/null || true)"
 missing=""
 for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+  case "$installed" in
+    *" $p=installed "*) ;;
+    *) missing="$missing $p" ;;
+  esac
 done
 [ -z "$missing" ] && exit 0
 

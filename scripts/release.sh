@@ -8,13 +8,15 @@
 # zip entries carry the commit's time (or SOURCE_DATE_EPOCH, which a copy
 # of the tree without .git must set), fixed permissions and a fixed order.
 #
-# Builds in build/win64 and build/win32 (where scripts/test.sh builds too,
-# so a test run reuses them); PNS_RELEASE_BUILD=DIR builds in DIR/win64 and
-# DIR/win32 instead, PNS_DIST=DIR writes to DIR instead of dist.
+# Builds in build/release/win64 and build/release/win32, trees of its own
+# (the release-win64 and release-win32 presets): never in a tree whose
+# tests may be running, whose programs a relink would pull away from under
+# them. PNS_RELEASE_BUILD=DIR builds in DIR/win64 and DIR/win32 instead,
+# PNS_DIST=DIR writes to DIR instead of dist.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-BUILD=$(realpath -m "${PNS_RELEASE_BUILD:-build}")
+BUILD=$(realpath -m "${PNS_RELEASE_BUILD:-build/release}")
 DIST=$(realpath -m "${PNS_DIST:-dist}")
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -24,10 +26,10 @@ export SOURCE_DATE_EPOCH
 
 scripts/install-deps.sh
 
-# Configured from the presets that scripts/test.sh uses too, so that the
-# two share the build folders; only the exe is built.
-build() {  # ARCH: the preset, and the folder in $BUILD
-  cmake -S . --preset "$1" -B "$BUILD/$1" >/dev/null
+# The release presets are the test builds' (the same compiler and flags)
+# without the tests; only the exe is built.
+build() {  # ARCH: the folder in $BUILD, of the preset release-ARCH
+  cmake -S . --preset "release-$1" -B "$BUILD/$1" >/dev/null
   cmake --build "$BUILD/$1" --target pnscript -j"$(nproc)" >/dev/null
 }
 build win64

@@ -1,15 +1,17 @@
 #!/bin/bash
 # Runs every test on a fresh Debian 12 machine: installs what is needed,
 # builds the core natively, with the sanitizers, and the program for 64-bit
-# and 32-bit Windows; runs the unit tests natively, under the sanitizers and
-# under Wine, checks the exe's imports, and runs the end-to-end tests under
-# Wine beside the release builds (the zips, and a second build elsewhere
-# that must give the same bytes); then the fuzzers, and the shipped examples
-# from the unpacked zip.
+# Windows; runs the unit tests natively, under the sanitizers and under
+# Wine, checks the exes' imports, and runs the end-to-end tests under Wine;
+# beside those, the fuzzers and the release builds (the zips for 64-bit and
+# 32-bit Windows, and a second build elsewhere that must give the same
+# bytes); last, the shipped examples from the unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
-# Both first check the shell scripts (shellcheck) and the folders' layering.
-# Each build logs to build/logs/NAME.log, shown when it fails.
+# Both check the shell scripts (shellcheck) and the folders' layering beside
+# the builds. Each build and each side job logs to build/logs/NAME.log,
+# shown when it fails. Each step's line shows the seconds since the start
+# and the processor seconds spent so far (of the jobs finished by then).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -22,13 +24,47 @@ case "${1:-}" in
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-
 LOGS="$ROOT/build/logs"
+mkdir -p "$LOGS"
+START=$SECONDS
+# Into $cpu, the processor seconds of this shell's finished children, from
+# `times` (run in this shell: a subshell's own count starts at nought).
+cpu_seconds() {
+  local line="" re='([0-9]+)m([0-9]+)\.[0-9]+s'
+  cpu=0
+  times >"$LOGS/.times"
+  { read -r line && read -r line; } <"$LOGS/.times" || true
+  while [[ $line =~ $re ]]; do
+    cpu=$((cpu + BASH_REMATCH[1] * 60 + BASH_REMATCH[2]))
+    line=${line#*s}
+  done
+}
+step() {
+  cpu_seconds
+  printf '\n== [%d s, %d cpu-s] %s\n' "$((SECONDS - START))" "$cpu" "$*"
+}
+
+# logged NAME COMMAND [ARG...]: runs COMMAND into $LOGS/NAME.log; says how
+# long it took, or shows the log's end when it fails.
+logged() {
+  local name=$1 start=$SECONDS
+  shift
+  if "$@" >"$LOGS/$name.log" 2>&1; then
+    echo "$name: done in $((SECONDS - start)) s"
+  else
+    local status=$?
+    tail -n 60 "$LOGS/$name.log"
+    echo "$name failed (exit $status; log: $LOGS/$name.log)" >&2
+    return $status
+  fi
+}
+
 # build NAME [CONFIGURE-ARG...] [-- TARGET...]: configures build/NAME, from
-# the preset of that name (CMakePresets.json) unless arguments are given, and
-# builds it into its log, which is shown when it fails.
-build() {
-  local name=$1 args=() targets=() start=$SECONDS
+# the preset of that name (CMakePresets.json) unless arguments are given,
+# and builds it. PNS_NICE=N builds it at that niceness: a build that other
+# steps do not wait for leaves the processor to the one they do.
+configure_and_build() {
+  local name=$1 args=() targets=()
   shift
   while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
   if [ $# -gt 0 ]; then
@@ -36,25 +72,10 @@ build() {
     for t in "$@"; do targets+=(--target "$t"); done
   fi
   [ ${#args[@]} -gt 0 ] || args=(--preset "$name")
-  {
-    cmake "${args[@]}" &&
-      cmake --build "build/$name" -j"$JOBS" "${targets[@]}"
-  } >"$LOGS/$name.log" 2>&1 || {
-    tail -n 60 "$LOGS/$name.log"
-    echo "build/$name failed (log: $LOGS/$name.log)" >&2
-    return 1
-  }
-  echo "built build/$name in $((SECONDS - start)) s"
+  nice -n "${PNS_NICE:-0}" cmake "${args[@]}" &&
+    nice -n "${PNS_NICE:-0}" cmake --build "build/$name" -j"$JOBS" "${targets[@]}"
 }
-
-# The builds (and the Wine set-up) run side by side, started with "&":
-# while one is in its serial part (GoogleTest, the links) the others use the
-# cores.
-wait_builds() {
-  local failed=0
-  for pid in $(jobs -p); do wait "$pid" || failed=1; done
-  return $failed
-}
+build() { logged "build-$1" configure_and_build "$@"; }
 
 # ctest's results as JUnit XML, which scripts/show-failures.sh reads.
 junit() { printf '%s/build/%s/Testing/junit.xml' "$ROOT" "$1"; }
@@ -66,81 +87,96 @@ run_ctest() {
   rm -f "$(junit "$name")"
   ctest --test-dir "build/$name" --output-on-failure --output-junit "$(junit "$name")" "$@"
 }
-
 native_unit_tests() {
-  step "native unit tests"
   run_ctest native -j"$JOBS" || {
     scripts/show-failures.sh "$(junit native)"
-    exit 1
+    return 1
   }
 }
 
-START=$SECONDS
-step() { printf '\n== [%d s] %s\n' "$((SECONDS - START))" "$*"; }
+# wait_all PID...: waits for each; fails when any failed.
+wait_all() {
+  local failed=0 pid
+  for pid in "$@"; do wait "$pid" || failed=1; done
+  return $failed
+}
 
 step "packages"
 scripts/install-deps.sh
-
-step "shell scripts and layering"
-scripts/check-shell.sh
-# The folders' dependencies point one way.
-scripts/check-layers.sh
 
 # Ninja for the build trees made here: it starts the compilers at once,
 # where make spends seconds of processor time on its own rules per target.
 # A tree made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
-mkdir -p "$LOGS"
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
+# The shell scripts (shellcheck) and the include directions of the folders.
+source_checks() { scripts/check-shell.sh && scripts/check-layers.sh; }
 
 if [ $QUICK -eq 1 ]; then
-  step "builds: native, and the unit tests with the sanitizers"
+  step "beside each other: shell and layer checks; builds: native, the unit tests with the sanitizers"
+  logged checks source_checks &
+  checks=$!
   build native &
+  native=$!
   build sanitize -S tests/fuzz -B build/sanitize "$CLANG" -- unit_tests_asan &
-  wait_builds
-  native_unit_tests
-  step "unit tests under the sanitizers"
-  tests/fuzz/run.sh --unit
+  sanitize=$!
+  wait_all $checks $native $sanitize || exit 1
+  step "unit tests: native, and under the sanitizers, beside each other"
+  logged native-unit-tests native_unit_tests &
+  native=$!
+  logged sanitized-unit-tests tests/fuzz/run.sh --unit &
+  sanitize=$!
+  wait_all $native $sanitize || exit 1
   step "all unit tests passed"
   exit 0
 fi
 
-step "builds: native, sanitized, Windows x86_64, Windows i686 (compiled and linked; cannot run here)"
-# Wine's prefix is made meanwhile: on a new machine that is seconds of
-# waiting for its first start, which the builds fill.
+# The Wine tests are the longest part of the run, and they wait only for the
+# win64 build and the Wine set-up: those start at once at full priority.
+# Everything else runs beside them, niced where it only builds: the checks,
+# the native build and its unit tests, the sanitized build, its unit tests
+# and the fuzzers, and the release builds.
+step "beside each other: the Wine set-up, the win64 build, the checks; niced: the native and sanitized builds, the release"
 wine_up() {
   # shellcheck source=wine-env.sh
   . scripts/wine-env.sh
-  if ! pns_wine_up >"$LOGS/wine-up.log" 2>&1; then
-    cat "$LOGS/wine-up.log"
-    echo "the Wine set-up failed (log: $LOGS/wine-up.log)" >&2
-    return 1
-  fi
+  pns_wine_up
 }
-wine_up &
 trap '( . scripts/wine-env.sh && pns_wine_down )' EXIT
-build native &
-build sanitize -S tests/fuzz -B build/sanitize "$CLANG" &
+logged wine-up wine_up &
+wine=$!
 build win64 &
-build win32 &
-wait_builds
-
-native_unit_tests
-
-step "imports: the system's DLLs only"
-scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
-scripts/check-imports.sh i686-w64-mingw32-objdump build/win32/pnscript.exe
-scripts/check-resources.sh build/win32/pnscript.exe
-
-step "tests under Wine (two at a time), beside the release builds"
+win64=$!
+logged checks source_checks &
+checks=$!
+# The native unit tests and the sanitizers' take seconds; the fuzzers run
+# for FUZZ_SECONDS a target, two at a time, not niced: niced beside the
+# Wine tests they tried a tenth of the inputs.
+native_side() { PNS_NICE=10 configure_and_build native && native_unit_tests; }
+logged native native_side &
+native=$!
+sanitize_side() {
+  PNS_NICE=10 configure_and_build sanitize -S tests/fuzz -B build/sanitize "$CLANG" &&
+    tests/fuzz/run.sh "$FUZZ_SECONDS"
+}
+logged sanitize-and-fuzz sanitize_side &
+sanitize=$!
 # The release's zips, and the same again from a copy of the sources in
-# another folder: builds only, niced, so that they take what the tests
-# leave (a test that opens a megabyte in the editor allows it seconds).
-(
-  nice -n 19 scripts/release.sh &&
-    nice -n 19 scripts/check-reproducible.sh
-) >"$LOGS/release.log" 2>&1 &
-release_pid=$!
+# another folder: builds only, in trees of their own, so that they take
+# what the tests leave (a test that opens a megabyte in the editor allows it
+# seconds).
+release_side() { nice -n 19 scripts/release.sh && nice -n 19 scripts/check-reproducible.sh; }
+logged release release_side &
+release=$!
+wait_all $wine $win64 $checks || {
+  wait_all $native $sanitize $release || true
+  exit 1
+}
+
+step "imports: the system's DLLs only (win64)"
+scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
+
+step "tests under Wine (two at a time)"
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh
 pns_wine_up
@@ -161,14 +197,15 @@ if [ $wine_status -ne 0 ]; then
   run_ctest win64 --timeout 300 --rerun-failed || wine_status=$?
 fi
 
-step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target, two at a time)"
-# After the tests under Wine, not beside them: beside them the fuzzers got a
-# tenth of the inputs tried that the same seconds give on cores of their
-# own.
-fuzz_status=0
-tests/fuzz/run.sh "$FUZZ_SECONDS" || fuzz_status=$?
-release_status=0
-wait $release_pid || release_status=$?
+# A further pass of the suite under Wine (another prefix, another locale)
+# goes here, after the first: two passes at once would run four Wine tests
+# on two cores, and the jobs above are done by now or nearly.
+
+step "the jobs beside the Wine tests: native unit tests, sanitizers and fuzzing, release"
+side_status=0
+wait $native || side_status=1
+if wait $sanitize; then tail -n 12 "$LOGS/sanitize-and-fuzz.log"; else side_status=1; fi
+wait $release || side_status=1
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
@@ -177,21 +214,24 @@ if [ -n "$first_failures" ]; then
   step "tests under Wine that failed beside another test; what they printed last"
   printf '%s\n' "$first_failures"
 fi
-if [ $wine_status -ne 0 ] || [ $fuzz_status -ne 0 ]; then
+if [ $wine_status -ne 0 ] || [ $side_status -ne 0 ]; then
   if [ $wine_status -ne 0 ]; then
     step "tests under Wine that failed again alone; what they printed last"
     scripts/show-failures.sh "$(junit win64)"
   fi
-  echo "tests failed: under Wine (exit $wine_status), sanitizers and fuzzing (exit $fuzz_status)" >&2
+  echo "tests failed: under Wine (exit $wine_status), beside them (exit $side_status; logs above)" >&2
   exit 1
 fi
 
-step "release: the zips, from the builds above, and the same bytes from a copy in another folder"
-cat "$LOGS/release.log"
-if [ $release_status -ne 0 ]; then
-  echo "the release builds failed (exit $release_status)" >&2
-  exit 1
-fi
+step "release: the zips, and the same bytes from a copy in another folder"
+sed -n '/^this tree/,$p' "$LOGS/release.log"
+# The exe in the zip is the one the tests ran: the same sources, compiler
+# and flags give the same bytes in any tree (which the copy above shows).
+cmp build/win64/pnscript.exe build/release/win64/pnscript.exe
+echo "the zip's win64 exe is the one tested"
+scripts/check-imports.sh i686-w64-mingw32-objdump build/release/win32/pnscript.exe
+scripts/check-resources.sh build/release/win32/pnscript.exe
+
 step "release: the unpacked win64 zip runs its examples"
 scripts/check-release.sh
 

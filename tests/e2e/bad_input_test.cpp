@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {" after"}},
         ScriptCase{"a_million_lines", MillionLines, {" first", " last"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Runs that cannot go on (a RunWait program that cannot be started, a script
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         // More than the memory can hold: the file cannot be read.
         ErrorBoxCase{"script_of_a_terabyte", [](const std::string&) { return "REM"s; }, false,
                      "ﾌｧｲﾙ %s は開けません\\.", 1LL << 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Command lines: how a bad one is split, and what the tool then does.
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"script_path_longer_than_260_bytes",
                         [](const std::string&, const std::string& l) { return " \"" + l + "\""; },
                         Outcome::NoScript}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // The editor's Open, handed every kind of file: it shows the text with CR LF
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"missing", "", std::nullopt, Obstacle::Missing},
         OpenCase{"held_open_elsewhere", "Run a\r\n", std::nullopt, Obstacle::HeldOpen},
         OpenCase{"a_terabyte", "Run a\r\n", std::nullopt, Obstacle::Terabyte}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Saves that cannot be made: an error box, the old file stays as it was, no
@@ -573,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"read_only_file_by_save", SaveTarget::ReadOnlyFile, SaveBy::Save},
                       SaveCase{"held_open_elsewhere_by_save", SaveTarget::HeldOpenFile,
                                SaveBy::Save}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1, {1},
                    {"1行目: プログラム ", "\\ツール.exe が見つかりません。"}},
         ReportCase{"empty_script", "", 0, {}, {"実行する命令はありません。\r\n"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct NoScriptCase {
   const char* name;
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoScriptCase{"folder", " /Check \"%d\"", "スクリプト %d が見つかりません。\r\n"},
                       // Nothing to check: the usage.
                       NoScriptCase{"no_path", " /check", "ポロネクスクリプト\r\n\r\n使い方:\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // "> NUL" in a batch file that wants only the exit code: a character
 // device is an output too, and no window waits for someone to close it.
@@ -371,7 +371,7 @@ TEST_P(CheckWindowTest, ShowsTheReportUntilClosed) {
 INSTANTIATE_TEST_SUITE_P(Closes, CheckWindowTest,
                          ::testing::Values(CloseCase{"escape", VK_ESCAPE},
                                            CloseCase{"enter", VK_RETURN}, CloseCase{"close_box", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CheckTest, UsageInAWindow) {
   Pnscript app(WithoutOutput(" /?"));

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PromptKeyTest,
                          ::testing::Values(KeyCase{"Enter", VK_RETURN, IDYES}, KeyCase{"Y", 'Y', IDYES},
                                            KeyCase{"N", 'N', IDNO}, KeyCase{"Escape", VK_ESCAPE, IDCANCEL},
                                            KeyCase{"CloseBox", 0, IDCANCEL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EditorTest, NewOnAnUnmodifiedDocumentEmptiesItWithoutAsking) {
   SetEditText(edit, "REM not typed");
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, AbandonTest,
                          ::testing::Values(AbandonCase{"New", kCmdNew}, AbandonCase{"Open", kCmdOpen},
                                            AbandonCase{"Exit", kCmdExit}, AbandonCase{"CloseBox", 0},
                                            AbandonCase{"TaskBarClose", -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EditorTest, ClosingAnUntitledDocumentWithNoWritesNothingAndEnds) {
   Type(edit, "REM typed");
@@ -350,7 +350,7 @@ TEST_P(SessionEndTest, TheUnsavedChangesPromptAnswersWindows) {
 INSTANTIATE_TEST_SUITE_P(Answers, SessionEndTest,
                          ::testing::Values(SessionCase{"No", IDNO, true},
                                            SessionCase{"Cancel", IDCANCEL, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // What the editor writes is what the runner reads: a script typed here,
 // saved under a Japanese name with a space, runs its line.

@@ -68,10 +68,19 @@ HMODULE WINAPI MissingLibrary(LPCSTR name, HANDLE file, DWORD flags) {
 BOOL WINAPI FailingFileDialog(LPOPENFILENAMEW) { return FALSE; }
 DWORD WINAPI InvalidFileName() { return FNERR_INVALIDFILENAME; }
 
+// GetProcAddress hands out every function as a FARPROC, which its caller
+// casts back to the function's own type. The way there is through
+// void (*)(), the one function type that g++ lets stand for any other
+// without a -Wcast-function-type warning.
+template <typename Function>
+FARPROC AsFarProc(Function* function) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
 FARPROC WINAPI FaultyGetProcAddress(HMODULE module, LPCSTR name) {
   if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) != 0) {
-    if (g_argument == name) return reinterpret_cast<FARPROC>(FailingFileDialog);
-    if (std::strcmp(name, "CommDlgExtendedError") == 0) return reinterpret_cast<FARPROC>(InvalidFileName);
+    if (g_argument == name) return AsFarProc(FailingFileDialog);
+    if (std::strcmp(name, "CommDlgExtendedError") == 0) return AsFarProc(InvalidFileName);
   }
   return g_getProcAddress(module, name);
 }

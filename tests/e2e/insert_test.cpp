@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddCase{"Empty", "", "", "\r\n"},
                       AddCase{"EndsWithALineEnd", "REM a\r\nREM b\r\n", "", "\r\n"},
                       AddCase{"LastLineWithoutALineEnd", "REM a\r\nREM b", "\r\n", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class InsertProgramTest : public InsertFixture {};
 

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TempDir& d) { return " " + (d / "no folder") + "\\x.pns"; }},
         NoScriptCase{"folder", [](const TempDir& d) { return " \"" + d.Path() + "\""; }},
         NoScriptCase{"folder_with_slash", [](const TempDir& d) { return " \"" + d.Path() + "\\\""; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A RunWait line that cannot start its program: the table of such runs,
 // and of scripts that cannot be read, is BadRunTest in bad_input_test.cpp.
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                        SessionEndCase::At::Editor, 1},
         SessionEndCase{"during_the_wait_of_a_run_going_well", "RunWait \"%s\" --sleep=5000\r\n",
                        SessionEndCase::At::Wait, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

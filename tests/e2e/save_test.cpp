@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(GetFileAttributesA((folder + "\\x.pns.~save").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
                    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"x.pns", "x.pns.~save"}));
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The file's identity (its index on the volume) after a save: a plain file
 // is replaced by the finished temporary file, even beside a name that folds
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DiskFullSaveTest,
                          ::testing::Values(DiskFullCase{"in_place", true, false},
                                            DiskFullCase{"in_place_beside_a_leftover", true, true},
                                            DiskFullCase{"replacing_beside_a_leftover", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Reading: a read that fails, or ends short of the size the file had when
@@ -501,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"failing_script", "/sys/class/net/lo/speed", true, Mode::Run},
                       ReadCase{"short_file_opened", "/sys/class/net/lo/mtu", false, Mode::Open},
                       ReadCase{"failing_file_opened", "/sys/class/net/lo/speed", true, Mode::Open}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // A file that another program reads is still read; one that another program
@@ -562,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"file_held_by_a_reader_opened", GENERIC_READ, FILE_SHARE_READ, true, Mode::Open},
         ShareCase{"file_held_by_a_writer_opened", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   false, Mode::Open}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)},
         StartCase{"report_text_area", "HCBT_CREATEWND EDIT", " /check", true,
                   CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A dialog of the editor that cannot be shown: the error box, and the
 // command has done nothing; the text is still there and unsaved.
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                    CallError("GetSaveFileNameW", 0x3002)},
         DialogCase{"program_dialog_fails", "GetProcAddress GetOpenFileNameW", pns::kCmdInsertRunWait,
                    CallError("GetOpenFileNameW", 0x3002)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

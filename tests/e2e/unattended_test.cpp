@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnseenCase{"log_in_a_missing_folder", "RunWait \"%s\" first\r\n", false, false, false,
                    " /log Z:\\nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
                    EVENTLOG_WARNING_TYPE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the
 // tool's standard handles nor its C runtime's table of inherited files:

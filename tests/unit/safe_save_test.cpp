@@ -568,7 +568,7 @@ class SafeSaveTest : public ::testing::TestWithParam<Scenario> {};
 TEST_P(SafeSaveTest, LosesNothingWhateverFails) { Explore(GetParam(), {}, 2); }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SafeSaveTest, ::testing::ValuesIn(kScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 const Scenario& Named(const std::string& name) {
   for (const Scenario& s : kScenarios) {
