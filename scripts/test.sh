@@ -4,11 +4,13 @@
 # and 32-bit Windows; runs the unit tests natively, under the sanitizers and
 # under Wine, checks the exe's imports, and runs the end-to-end tests under
 # Wine beside the release builds (the zips, and a second build elsewhere
-# that must give the same bytes); then the fuzzers, and the shipped examples
-# from the unpacked zip.
+# that must give the same bytes); then the fuzzers beside the test kit (the
+# end-to-end tests again, unpacked from their zip, in an English-locale
+# Wine), and the shipped examples from the unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
-# Both first check the shell scripts (shellcheck) and the folders' layering.
+# Both first check the shell scripts (shellcheck), the folders' layering and
+# that the CI workflows parse.
 # Each build logs to build/logs/NAME.log, shown when it fails.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,10 +83,12 @@ step() { printf '\n== [%d s] %s\n' "$((SECONDS - START))" "$*"; }
 step "packages"
 scripts/install-deps.sh
 
-step "shell scripts and layering"
+step "shell scripts, layering and CI workflows"
 scripts/check-shell.sh
 # The folders' dependencies point one way.
 scripts/check-layers.sh
+# The workflows run only on a hosted machine: here, that they parse.
+scripts/check-workflows.py
 
 # Ninja for the build trees made here: it starts the compilers at once,
 # where make spends seconds of processor time on its own rules per target.
@@ -161,14 +165,22 @@ if [ $wine_status -ne 0 ]; then
   run_ctest win64 --timeout 300 --rerun-failed || wine_status=$?
 fi
 
-step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target, two at a time)"
+step "sanitizers and fuzzing (${FUZZ_SECONDS}s a target, two at a time), beside the test kit under Wine in English"
 # After the tests under Wine, not beside them: beside them the fuzzers got a
 # tenth of the inputs tried that the same seconds give on cores of their
-# own.
-fuzz_status=0
-tests/fuzz/run.sh "$FUZZ_SECONDS" || fuzz_status=$?
+# own. The test kit (made by the release) runs the end-to-end tests again,
+# unpacked, in a prefix of code page 1252: mostly waiting on windows, it
+# takes little from the fuzzers, which run for a fixed time.
 release_status=0
 wait $release_pid || release_status=$?
+kit_status=0
+if [ $release_status -eq 0 ]; then
+  scripts/check-kit.sh "$(junit win64)" >"$LOGS/kit.log" 2>&1 &
+  kit_pid=$!
+fi
+fuzz_status=0
+tests/fuzz/run.sh "$FUZZ_SECONDS" || fuzz_status=$?
+if [ $release_status -eq 0 ]; then wait "$kit_pid" || kit_status=$?; fi
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
@@ -194,5 +206,11 @@ if [ $release_status -ne 0 ]; then
 fi
 step "release: the unpacked win64 zip runs its examples"
 scripts/check-release.sh
+step "the test kit, unpacked, under Wine in an English locale; its results beside the suite's"
+cat "$LOGS/kit.log"
+if [ $kit_status -ne 0 ]; then
+  echo "the test kit's run failed (exit $kit_status)" >&2
+  exit 1
+fi
 
 step "all tests passed"

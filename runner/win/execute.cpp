@@ -58,6 +58,24 @@ STARTUPINFOA StartupRecordForChild() {
   return startup;
 }
 
+#ifdef PNS_POWER_STAND_IN
+// The test kit's copy of the tool, run on a tester's own PC: a restart,
+// shutdown or hibernation request is appended as a line to the file that
+// PNS_POWER_LOG names, and never sent.
+void RecordPowerRequest(const char* call, unsigned first, unsigned second) {
+  char path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("PNS_POWER_LOG", path, sizeof path);
+  if (length == 0 || length >= sizeof path) return;
+  UniqueHandle file(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return;
+  char line[96];
+  const int n = wsprintfA(line, "%s 0x%x 0x%x\r\n", call, first, second);
+  DWORD written = 0;
+  ::WriteFile(file.Get(), line, static_cast<DWORD>(n), &written, nullptr);
+}
+#endif
+
 }  // namespace
 
 bool Win32SystemActions::FileExists(const std::string& path) { return win::FileExists(path); }
@@ -97,12 +115,20 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
 
 void Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
   EnableShutdownPrivilege();
+#ifdef PNS_POWER_STAND_IN
+  RecordPowerRequest("ExitWindowsEx", flags, reserved);
+#else
   ::ExitWindowsEx(flags, reserved);
+#endif
 }
 
 void Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
   EnableShutdownPrivilege();
+#ifdef PNS_POWER_STAND_IN
+  RecordPowerRequest("SetSystemPowerState", suspend, force);
+#else
   ::SetSystemPowerState(suspend, force);
+#endif
 }
 
 }  // namespace pns::win
