@@ -453,7 +453,7 @@ class Kit {
       lines_.push_back("Tool's process: its editor did not come up within 30 s");
       return;
     }
-    lines_.push_back("Tool's process code page: " + value("acp") + " (its manifest asks for ja-JP: 932)");
+    lines_.push_back("Tool's process code page: " + value("acp"));
     lines_.push_back("Editor font: asked for \"" + value("asked") + "\" charset " + value("askedCharset") +
                      ", got \"" + value("got") + "\" charset " + value("gotCharset") + " (128: Shift-JIS)");
     const std::wstring expected = L"ポロネクスクリプト･エディター";
