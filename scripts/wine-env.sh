@@ -6,9 +6,14 @@
 #   ctest --test-dir build/win64 --output-on-failure
 #   pns_wine_down
 #
-# Exports WINEPREFIX (build/wineprefix, or $PNS_WINEPREFIX), a quiet Wine
-# without the Mono/Gecko prompts, and a Japanese locale (code page 932) built
-# into build/locale, since glibc here ships no ja_JP locale.
+# The locale is a parameter: PNS_WINE_LOCALE=ja_JP (the default, system code
+# page 932) or en_US (1252), to see the tool as a PC of another locale does.
+# Each locale has a prefix of its own, so that both can be up at once, each
+# with its own server: build/wineprefix for ja_JP, build/wineprefix-en for
+# en_US (or $PNS_WINEPREFIX). Exports WINEPREFIX, a quiet Wine without the
+# Mono/Gecko prompts, and the locale's UTF-8 form built into build/locale,
+# since glibc here ships neither; Wine needs a UTF-8 locale for non-ASCII
+# Linux file names.
 #
 # pns_wine_up: builds the locale and boots the prefix when they are missing,
 # starts Xvfb when DISPLAY is unset, and starts a persistent wineserver.
@@ -39,13 +44,24 @@ fi
 
 PNS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-export WINEPREFIX="${PNS_WINEPREFIX:-$PNS_ROOT/build/wineprefix}"
+export PNS_WINE_LOCALE="${PNS_WINE_LOCALE:-ja_JP}"
+case $PNS_WINE_LOCALE in
+  ja_JP) _pns_default_prefix=$PNS_ROOT/build/wineprefix ;;
+  en_US) _pns_default_prefix=$PNS_ROOT/build/wineprefix-en ;;
+  *)
+    echo "wine-env.sh: PNS_WINE_LOCALE must be ja_JP or en_US, not $PNS_WINE_LOCALE" >&2
+    return 1
+    ;;
+esac
+_pns_locale=$PNS_WINE_LOCALE.UTF-8
+
+export WINEPREFIX="${PNS_WINEPREFIX:-$_pns_default_prefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LOCPATH="$PNS_ROOT/build/locale"
 # Only once the locale exists: a shell warns about an unknown LC_ALL.
-if [[ -f $LOCPATH/ja_JP.UTF-8/LC_CTYPE ]]; then
-  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+if [[ -f $LOCPATH/$_pns_locale/LC_CTYPE ]]; then
+  { export LC_ALL=$_pns_locale; } 2>/dev/null
 fi
 
 # Bookkeeping of pns_wine_up lives inside the prefix, so each prefix has its
@@ -105,7 +121,7 @@ _pns_server_stopped() { ! _pns_server_running; }
 # set-up when pns_wine_up has been run already.
 _pns_wine_ready() {
   [[ -f $(_pns_state_dir)/configured ]] || return 1
-  [[ -n ${LC_ALL:-} ]] || return 1
+  [[ ${LC_ALL:-} == "$_pns_locale" ]] || return 1
   if [[ -z ${DISPLAY:-} ]]; then
     DISPLAY=$(_pns_our_display) || return 1
     export DISPLAY
@@ -196,16 +212,16 @@ _pns_start_server() {
 }
 
 _pns_up_locked() {
-  if [[ ! -f $LOCPATH/ja_JP.UTF-8/LC_CTYPE ]]; then
+  if [[ ! -f $LOCPATH/$_pns_locale/LC_CTYPE ]]; then
     mkdir -p "$LOCPATH"
     # localedef exits 1 on mere warnings; the result decides.
-    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || true
-    if [[ ! -f $LOCPATH/ja_JP.UTF-8/LC_CTYPE ]]; then
-      echo "pns_wine_up: localedef of ja_JP.UTF-8 failed" >&2
+    localedef -i "$PNS_WINE_LOCALE" -f UTF-8 "$LOCPATH/$_pns_locale" >/dev/null 2>&1 || true
+    if [[ ! -f $LOCPATH/$_pns_locale/LC_CTYPE ]]; then
+      echo "pns_wine_up: localedef of $_pns_locale failed" >&2
       return 1
     fi
   fi
-  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+  { export LC_ALL=$_pns_locale; } 2>/dev/null
 
   if [[ -z ${DISPLAY:-} ]]; then
     _pns_our_display >/dev/null || _pns_start_xvfb || return 1
@@ -224,8 +240,8 @@ pns_wine_up() {
   # Serialised: ctest -j may start several wine-run at once.
   (flock 9 && _pns_up_locked) 9>"$(_pns_state_dir)/lock" || return 1
   # The subshell's exports are lost; take them over.
-  if [[ -f $LOCPATH/ja_JP.UTF-8/LC_CTYPE ]]; then
-    { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+  if [[ -f $LOCPATH/$_pns_locale/LC_CTYPE ]]; then
+    { export LC_ALL=$_pns_locale; } 2>/dev/null
   fi
   if [[ -z ${DISPLAY:-} ]]; then
     DISPLAY=$(_pns_our_display) || return 1
