@@ -61,6 +61,11 @@ else
   cat "$RUN/console.log"
 fi
 status=$rc
+# The run is the suite's English-locale run only if Wine gave the locale.
+if ! grep -q '^System code page: 1252,' "$RUN/kit/summary.txt" 2>/dev/null; then
+  echo "check-kit: the prefix's system code page is not 1252 (English)" >&2
+  status=1
+fi
 
 if [ -n "$SUITE_JUNIT" ]; then
   # The same tests pass in both; a test of one that the other lacks is named.
