@@ -8,6 +8,7 @@
 #include "app/run_mode.h"
 #include "editor/win/editor_window.h"
 #include "platform/win/application.h"
+#include "platform/win/code_page_notice.h"
 #include "platform/win/unattended.h"
 #include "runner/command_line.h"
 #include "runner/win/command_line.h"
@@ -39,6 +40,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const bool editMode = args && args->empty();
   // An editor on a window station that nobody sees could never be closed.
   if (editMode && !pns::win::WindowStationIsVisible()) return pns::EndUnseenEditor();
+  // An editor whose menus would read as garbage says why first, in words
+  // any locale reads; then it opens all the same: a script without Japanese
+  // can still be edited there, as it can still be run.
+  if (editMode) pns::win::NoticeMissingCodePage();
   const std::string script = args && !editMode ? pns::JoinArguments(*args) : std::string();
 
   using pns::win::Application;

@@ -16,6 +16,10 @@ from make_release_zip import crlf, write_zip
 # (name in the zip, path in the build tree)
 PROGRAMS = [
     ("pnscript.exe", "pnscript.exe"),  # the kit's copy: power requests recorded
+    # Copies with other manifests: the code page of a Windows that does not
+    # honour the tool's, and UTF-8.
+    ("pnscript_system_cp.exe", "tests/e2e/pnscript_system_cp.exe"),
+    ("pnscript_utf8.exe", "tests/e2e/pnscript_utf8.exe"),
     ("e2e_tests.exe", "tests/e2e/e2e_tests.exe"),
     ("probe.exe", "tests/e2e/probe.exe"),
     ("faults.dll", "tests/e2e/faults.dll"),

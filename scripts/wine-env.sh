@@ -185,6 +185,16 @@ _pns_boot_prefix() {
     echo "pns_wine_up: registry settings failed" >&2
     return 1
   fi
+  # Windows of any locale draws Japanese through the fonts its interface
+  # fonts link to, MS UI Gothic first; so does Wine, but outside a Japanese
+  # locale nothing stands in for that font here, and the tool's captions,
+  # menus and boxes would show empty squares.
+  if [[ $PNS_WINE_LOCALE != ja_JP ]] &&
+    ! wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d IPAGothic \
+      /f </dev/null >/dev/null 2>&1 9>&-; then
+    echo "pns_wine_up: the Japanese font's stand-in failed" >&2
+    return 1
+  fi
   wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
   _pns_wait_until "$PNS_SERVER_STOP_SECONDS" _pns_server_stopped || true
   touch "$state/configured"

@@ -2,6 +2,7 @@
 // Shift-JIS (code page 932) byte escapes, so that this file means the same
 // to every compiler, clang included, which cannot re-encode literals;
 // tests/unit/texts_test.cpp compares each one with the literal it spells.
+// The few UTF-16 texts are literals: those every compiler reads alike.
 #include "words/texts.h"
 
 namespace pns::texts {
@@ -65,6 +66,23 @@ const char kMenuInsertShutdown[] = "Windows\x8FI\x97\xB9(&X)";
 const char kMenuInsertSuspend[] = "\x83T\x83X\x83y\x83\x93\x83h(&S)";
 // ＭＳ Ｐゴシック
 const char kEditorFont[] = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";
+
+// UTF-16 literals, readable as they stand.
+const char16_t kCodePageNoticeTitle[] = u"ポロネクスクリプト - 文字コード / Code page";
+const char16_t kCodePageNotice[] =
+    u"この PC では、このツールの日本語（メニューやメッセージ）が正しく表示されません。"
+    u"このツールは文字コード 932（日本語）で動きますが、Windows から文字コード %1 が割り当てられました。\n"
+    u"必要なもの: Windows 11（または Windows Server 2022 以降）。Windows 10 では、"
+    u"「Unicode 対応ではないプログラムの言語」を日本語にし、"
+    u"「ベータ: ワールドワイド言語サポートで Unicode UTF-8 を使用」をオフにしてください"
+    u"（コントロール パネル > 地域 > 管理）。\n"
+    u"日本語を含まないスクリプトは、このままでも実行できます。\n\n"
+    u"This PC cannot show this tool's Japanese (menus and messages) correctly. "
+    u"The tool works in code page 932 (Japanese), but Windows gave it code page %1.\n"
+    u"Needed: Windows 11 (or Windows Server 2022 or later). On Windows 10, set the "
+    u"language for non-Unicode programs to Japanese and untick \"Beta: Use Unicode UTF-8 "
+    u"for worldwide language support\" (Control Panel > Region > Administrative).\n"
+    u"Scripts without Japanese still run as they are.";
 
 // The check of a script (/check) and the usage (/?).
 // スクリプトの確認 - ポロネクスクリプト

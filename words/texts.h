@@ -44,6 +44,12 @@ extern const char kMenuInsertSuspend[];
 // The editor's font.
 extern const char kEditorFont[];
 
+// Where this process did not get code page 932, the texts above read as
+// garbage: this box's texts are UTF-16, for the Unicode function, in
+// Japanese and English. %1: the code page the process got.
+extern const char16_t kCodePageNoticeTitle[];
+extern const char16_t kCodePageNotice[];
+
 // The check of a script (/check): its window, its report's words (the
 // report's font), and the usage that /? shows.
 extern const char kCheckWindowTitle[];

@@ -7,6 +7,7 @@
 
 #include "check/report.h"
 #include "check/win/analysis.h"
+#include "platform/win/code_page_notice.h"
 #include "platform/win/files.h"
 #include "platform/win/text_window.h"
 #include "platform/win/unattended.h"
@@ -55,6 +56,9 @@ void Deliver(HINSTANCE instance, const Delivery& d) {
     }
     return;
   }
+  // Only before a window: a caller that reads the output must not wait on
+  // a box.
+  NoticeMissingCodePage();
   const FontDescription font = {texts::kReportFont, -12, SHIFTJIS_CHARSET};
   ShowTextWindow(instance, d.title, d.text(kWindowLines), font);
 }

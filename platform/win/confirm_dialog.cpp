@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/ansi.h"
 #include "platform/win/application.h"
 #include "platform/win/checked.h"
 #include "words/exception.h"
@@ -41,11 +42,14 @@ HWND AddControl(HWND dialog, const char* cls, const char* text, DWORD style, int
 void Layout(HWND dialog, const Request& request) {
   SetWindowTextA(dialog, texts::kConfirmTitle);
 
-  // Measure the text in the font it is shown in.
+  // Measure the text in the font it is shown in. In UTF-16 as the text
+  // control holds it: GDI would read ANSI text in the system's code page,
+  // which need not be this process's.
+  const std::wstring wide = ToWide(*request.text);
   const HDC dc = GetDC(dialog);
   const HGDIOBJ old = request.font ? SelectObject(dc, request.font) : nullptr;
   RECT textRect = {0, 0, 600, 0};
-  DrawTextA(dc, request.text->c_str(), static_cast<int>(request.text->size()), &textRect,
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
             DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
   if (old) SelectObject(dc, old);
   ReleaseDC(dialog, dc);

@@ -9,10 +9,7 @@
 namespace pns::win {
 
 Form::Form(const FormDescription& description)
-    : description_(description),
-      font_(CreateFontA(description.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        description.font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description.font.name)) {}
+    : description_(description) {}
 
 Form::~Form() {
   if (handle_) DestroyWindow(handle_);
@@ -20,6 +17,7 @@ Form::~Form() {
 
 void Form::Create() {
   Application& app = Application::Instance();
+  font_.Reset(CreateFontOf(description_.font, DEFAULT_PITCH | FF_DONTCARE));
   WNDCLASSA wc = {};
   if (!GetClassInfoA(app.InstanceHandle(), description_.className, &wc)) {
     wc.lpfnWndProc = WindowProc;

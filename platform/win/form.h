@@ -6,15 +6,10 @@
 
 #include <string>
 
+#include "platform/win/font.h"
 #include "platform/win/handle.h"
 
 namespace pns::win {
-
-struct FontDescription {
-  const char* name;
-  int height;  // negative: character height in pixels
-  BYTE charset;
-};
 
 // What the form designer would have stored for a form.
 struct FormDescription {

@@ -27,12 +27,14 @@ class UniqueHandle {
 class UniqueFont {
  public:
   explicit UniqueFont(HFONT f = nullptr) : f_(f) {}
-  ~UniqueFont() {
-    if (f_) DeleteObject(f_);
-  }
+  ~UniqueFont() { Reset(); }
   UniqueFont(const UniqueFont&) = delete;
   UniqueFont& operator=(const UniqueFont&) = delete;
   HFONT Get() const { return f_; }
+  void Reset(HFONT f = nullptr) {
+    if (f_) DeleteObject(f_);
+    f_ = f;
+  }
 
  private:
   HFONT f_;

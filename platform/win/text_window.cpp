@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/application.h"
+#include "platform/win/font.h"
 #include "platform/win/handle.h"
 #include "platform/win/resource_ids.h"
 #include "words/exception.h"
@@ -67,6 +68,8 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
     if (!RegisterClassA(&wc)) throw Exception(WindowError("RegisterClass", kClassName));
   }
 
+  const UniqueFont shownFont(CreateFontOf(font, FIXED_PITCH | FF_MODERN));
+
   // Centred in the work area, and no larger than it.
   RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -79,9 +82,6 @@ void ShowTextWindow(HINSTANCE instance, const std::string& title, const std::str
                       nullptr, instance, nullptr);
   if (!window) throw Exception(WindowError("CreateWindowEx", kClassName));
 
-  const UniqueFont shownFont(CreateFontA(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                         font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                         DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, font.name));
   RECT client;
   GetClientRect(window, &client);
   const HWND edit =

@@ -131,12 +131,16 @@ std::string FromEnvironment(const char* name) {
 }  // namespace
 
 std::string PnscriptExe() { return Beside("pnscript.exe"); }
+std::string PnscriptSystemCodePageExe() { return Beside("pnscript_system_cp.exe"); }
+std::string PnscriptUtf8Exe() { return Beside("pnscript_utf8.exe"); }
 std::string ProbeExe() { return Beside("probe.exe"); }
 std::string FaultsDll() { return Beside("faults.dll"); }
 std::string TinyFs() { return FromEnvironment("PNS_TINY_FS"); }
 std::string FewInodes() { return FromEnvironment("PNS_FEW_INODES"); }
 #else
 std::string PnscriptExe() { return FromUnix(PNS_EXE_UNIX); }
+std::string PnscriptSystemCodePageExe() { return FromUnix(PNS_EXE_SYSTEM_CP_UNIX); }
+std::string PnscriptUtf8Exe() { return FromUnix(PNS_EXE_UTF8_UNIX); }
 std::string ProbeExe() { return FromUnix(PNS_PROBE_UNIX); }
 std::string FaultsDll() { return FromUnix(PNS_FAULTS_UNIX); }
 std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
@@ -246,7 +250,7 @@ Pnscript::Pnscript(const Launch& launch) {
   // Set or cleared on every start, so that no launch sees an earlier one's.
   SetEnvironmentVariableA("PNS_PROBE_LOG", launch.probeLog.empty() ? nullptr : launch.probeLog.c_str());
   SetEnvironmentVariableA("PNS_FAULT", launch.fault.empty() ? nullptr : launch.fault.c_str());
-  const std::string exe = PnscriptExe();
+  const std::string exe = launch.exe.empty() ? PnscriptExe() : launch.exe;
   std::string commandLine = "\"" + exe + "\"" + launch.tail;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;

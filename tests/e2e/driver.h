@@ -35,6 +35,11 @@ bool OnWine();
 
 // Where the programs under test are (Windows paths).
 std::string PnscriptExe();
+// Copies of it built for the tests only, as a Windows that does not give the
+// tool code page 932 starts it: one whose manifest asks for no code page
+// (it gets the system's), one whose manifest asks for UTF-8.
+std::string PnscriptSystemCodePageExe();
+std::string PnscriptUtf8Exe();
 std::string ProbeExe();
 std::string FaultsDll();
 
@@ -104,6 +109,8 @@ class HeldFile {
 
 // How pnscript.exe is started.
 struct Launch {
+  // The exe to start; empty: pnscript.exe.
+  std::string exe;
   // Follows `"EXE"` on the command line exactly as given (so a tail of
   // " C:\x y\s.pns" is the unquoted form).
   std::string tail;

@@ -98,6 +98,9 @@ TEST(Resources, ExactlyOneManifestAsInvokerWithoutDpiAwareness) {
            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+           // Code page 932 whatever the system's locale (Windows 11 on).
+           "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">"
+           "ja-JP</activeCodePage>",
        }) {
     EXPECT_NE(manifest.find(needed), std::string::npos) << needed;
   }
