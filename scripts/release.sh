@@ -51,11 +51,13 @@ if [ "${PNS_RELEASE_KIT:-1}" != 0 ]; then
   # runs on testers' PCs. Made sure of in the exe itself.
   cmake -S . --preset kit-win64 -B "$BUILD/kit/win64" >/dev/null
   cmake --build "$BUILD/kit/win64" --target pns_kit -j"$(nproc)" >/dev/null
-  if x86_64-w64-mingw32-objdump -p "$BUILD/kit/win64/pnscript.exe" |
-    grep -qwE 'ExitWindowsEx|SetSystemPowerState'; then
-    echo "release: the kit's pnscript.exe imports a power request" >&2
-    exit 1
-  fi
+  for exe in pnscript.exe tests/e2e/pnscript_system_cp.exe tests/e2e/pnscript_utf8.exe; do
+    if x86_64-w64-mingw32-objdump -p "$BUILD/kit/win64/$exe" |
+      grep -qwE 'ExitWindowsEx|SetSystemPowerState'; then
+      echo "release: the kit's $exe imports a power request" >&2
+      exit 1
+    fi
+  done
   python3 scripts/make_kit_zip.py "$DIST/pnscript-tests-$VERSION-win64.zip" "$BUILD/kit/win64" .
 fi
 (cd "$DIST" && sha256sum "pnscript-$VERSION-win64.zip" "pnscript-$VERSION-win32.zip" |
