@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Copies, CodePageTest,
     ::testing::Values(Copy{"system_code_page", PnscriptSystemCodePageExe, SystemCodePage},
                       Copy{"utf8", PnscriptUtf8Exe, [] { return UINT{65001}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e
