@@ -45,6 +45,9 @@ class NoCodePage : public pns::CodePage {
  public:
   bool IsLeadByte(unsigned char) const override { return false; }
   std::optional<std::string> FromUtf16(std::u16string_view) const override { return std::nullopt; }
+  std::size_t Utf16Length(std::string_view bytes) const override { return bytes.size(); }
+  std::size_t CharacterLength(std::string_view) const override { return 1; }
+  bool IsText(std::string_view) const override { return true; }
 };
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "script/decode.h"
 #include "script/lines.h"
+#include "script/start.h"
+#include "script/read.h"
 
 namespace pns::check {
 namespace {
@@ -37,13 +38,21 @@ bool IsFullPath(std::string_view path) {
 
 bool IsFolderMark(char c) { return c == '\\' || c == '/' || c == ':'; }
 
+// A path that holds %NAME%, which only a command prompt would expand ('%'
+// is never a trail byte).
+bool HasVariable(std::string_view path) {
+  const std::size_t open = path.find('%');
+  if (open == std::string_view::npos) return false;
+  const std::size_t close = path.find('%', open + 1);
+  return close != std::string_view::npos && close > open + 1;
+}
+
 // The script's characters as its code page has them: where each begins (a
 // trail byte may equal a backslash or a quote), and the full-width space
 // and letters that an input method left on types instead of ASCII ones.
 class Characters {
  public:
-  explicit Characters(const CodePage& codePage) {
-    for (int b = 0; b < 256; ++b) lead_[b] = codePage.IsLeadByte(static_cast<unsigned char>(b));
+  explicit Characters(const CodePage& codePage) : codePage_(codePage) {
     if (auto space = codePage.FromUtf16(u"\u3000")) fullWidthSpace_ = std::move(*space);
     for (char16_t i = 0; i < 26; ++i) {
       const char16_t pair[] = {static_cast<char16_t>(u'\uFF21' + i),
@@ -56,10 +65,10 @@ class Characters {
     }
   }
 
-  bool IsLead(char c) const { return lead_[static_cast<unsigned char>(c)]; }
+  bool IsLead(char c) const { return codePage_.IsLeadByte(static_cast<unsigned char>(c)); }
 
   std::size_t Length(std::string_view text, std::size_t at) const {
-    return lead_[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
+    return IsLead(text[at]) && at + 1 < text.size() ? 2 : 1;
   }
 
   // The length of the blank that begins text (a space, a tab or a
@@ -133,6 +142,34 @@ class Characters {
     return start;
   }
 
+  // Whether the last character is a backslash or a slash: a trail byte may
+  // equal a backslash ("C:\ツール表" ends in one byte 0x5C, and no folder mark).
+  bool EndsWithSlash(std::string_view path) const {
+    std::size_t last = path.size();
+    for (std::size_t i = 0; i < path.size(); i += Length(path, i)) last = i;
+    return last < path.size() && (path[last] == '\\' || path[last] == '/');
+  }
+
+  // The characters of a batch file's parameters that the command prompt
+  // reads, each once, in order, parted by spaces: & | < > ^ outside quotes,
+  // and % anywhere (it expands variables inside quotes too). Walked by
+  // character: '|' and '^' may be trail bytes.
+  std::string CommandPromptCharacters(std::string_view params) const {
+    std::string found;
+    bool quoted = false;
+    for (std::size_t i = 0; i < params.size(); i += Length(params, i)) {
+      const char c = params[i];
+      if (Length(params, i) != 1) continue;
+      if (c == '"') quoted = !quoted;
+      const bool read =
+          c == '%' || (!quoted && (c == '&' || c == '|' || c == '<' || c == '>' || c == '^'));
+      if (!read || found.find(c) != std::string::npos) continue;
+      if (!found.empty()) found += ' ';
+      found += c;
+    }
+    return found;
+  }
+
   bool HasFolder(std::string_view name) const {
     for (std::size_t i = 0; i < name.size(); i += Length(name, i)) {
       if (IsFolderMark(name[i])) return true;
@@ -157,16 +194,13 @@ class Characters {
     const std::string_view first = WordAt(argument);
     if (HasFolder(first)) return true;
     for (const std::string_view extension : {".exe", ".bat", ".cmd", ".com"}) {
-      if (first.size() > extension.size() &&
-          EqualAsciiCaseAside(first.substr(first.size() - extension.size()), extension)) {
-        return true;
-      }
+      if (first.size() > extension.size() && EndsWithAsciiCaseAside(first, extension)) return true;
     }
     return false;
   }
 
  private:
-  std::array<bool, 256> lead_{};
+  const CodePage& codePage_;
   std::string fullWidthSpace_;
   std::vector<std::pair<std::string, char>> letters_;  // bytes, and the ASCII letter
 };
@@ -200,12 +234,12 @@ Command Resembled(std::string_view word, std::string_view argument, const Charac
 }
 
 // What became of a name that a Run line's program may have.
-enum class Where { Found, Relative, NotProgram, Folder, Missing, NotFound };
+enum class Where { Found, Relative, NotProgram, Folder, Missing, NotFound, TooLong };
 
 class Analyzer {
  public:
-  Analyzer(const Characters& chars, FileProbe& files, Analysis& out)
-      : chars_(chars), files_(files), out_(out) {}
+  Analyzer(const Characters& chars, const CodePage& codePage, FileProbe& files, Analysis& out)
+      : chars_(chars), codePage_(codePage), files_(files), out_(out) {}
 
   void Line(std::size_t number, std::string_view line) {
     number_ = number;
@@ -219,7 +253,9 @@ class Analyzer {
       shutdownLine_ = 0;
     }
     const std::string_view argument = Argument(line);
-    out_.steps.push_back({number, command, Step::kCutAgain, argument});
+    out_.steps.push_back(
+        {number, command, static_cast<std::size_t>(argument.data() - out_.text.data()),
+         argument.size()});
     switch (command) {
       case Command::RunWait:
         RunWaitLine(line, argument);
@@ -241,7 +277,29 @@ class Analyzer {
  private:
   void Add(Problem problem, Command command = Command::None, std::string_view word = {},
            std::size_t otherLine = 0) {
-    out_.findings.push_back({number_, problem, command, std::string(word), otherLine});
+    out_.findings.push_back({number_, problem, command, std::string(word), otherLine, 0});
+  }
+
+  void AddLength(Problem problem, Command command, std::string_view word, std::size_t length) {
+    out_.findings.push_back({number_, problem, command, std::string(word), 0, length});
+  }
+
+  // What the run cannot know of a program that is there: a drive letter
+  // that a task may not have.
+  void OnNetworkDrive(Command command, std::string_view path) {
+    if (path.size() < 2 || !IsAsciiLetter(path[0]) || path[1] != ':') return;
+    const std::size_t drive = static_cast<std::size_t>(LowerAsciiUnit(path[0]) - 'a');
+    if (drives_[drive] == 0) {
+      drives_[drive] = files_.IsNetworkDrive(static_cast<char>('A' + drive)) ? 2 : 1;
+    }
+    if (drives_[drive] == 2) Add(Problem::NetworkDrive, command, path);
+  }
+
+  // A batch file's parameters, which the command prompt reads.
+  void BatchParameters(Command command, std::string_view path, std::string_view params) {
+    if (!IsBatchFile(path)) return;
+    const std::string read = chars_.CommandPromptCharacters(params);
+    if (!read.empty()) Add(Problem::BatchSpecialCharacters, command, read);
   }
 
   // A line that is no command: silent, unless it looks like a command that
@@ -262,7 +320,7 @@ class Analyzer {
     if (!IsAsciiLetter(line[0]) && !chars_.IsLead(line[0])) return;
 
     // The keyword, then what should have been a space.
-    const char initial = LowerAsciiByte(line[0]);
+    const char initial = LowerAsciiUnit(line[0]);
     const bool keywordInitial = initial == 'r' || initial == 'w';
     for (auto k = std::rbegin(kCommandKeywords); keywordInitial && k != std::rend(kCommandKeywords);
          ++k) {
@@ -335,29 +393,47 @@ class Analyzer {
       return Add(Problem::RunWaitTextBeforePath, Command::RunWait, argument.substr(0, open));
     }
     const RunWaitTarget target = SplitRunWait(argument);
-    if (target.path.size() < Step::kCutAgain) {
-      out_.steps.back().pathLength = static_cast<std::uint32_t>(target.path.size());
-    }
     if (target.path.empty()) return Add(Problem::RunWaitEmptyPath, Command::RunWait);
+    // What the run hands the system, refused as the run refuses it.
+    const std::string commandLine = StartCommandLine(target.path, target.params);
+    if (CommandLineTooLong(commandLine, codePage_)) {
+      return AddLength(Problem::CommandLineTooLong, Command::RunWait, {},
+                       codePage_.Utf16Length(commandLine));
+    }
+    if (ProgramPathTooLong(target.path, codePage_)) {
+      return AddLength(Problem::ProgramPathTooLong, Command::RunWait, target.path,
+                       codePage_.Utf16Length(target.path));
+    }
     if (!IsFullPath(target.path)) {
-      return Add(Problem::RelativeProgram, Command::RunWait, target.path);
+      return Add(HasVariable(target.path) ? Problem::VariableInPath : Problem::RelativeProgram,
+                 Command::RunWait, target.path);
     }
     switch (Look(target.path)) {
       case FileKind::Missing:
-        return Add(Problem::ProgramMissing, Command::RunWait, target.path);
+        return Add(HasVariable(target.path) ? Problem::VariableInPath : Problem::ProgramMissing,
+                   Command::RunWait, target.path);
       case FileKind::Folder:
         return Add(Problem::ProgramIsFolder, Command::RunWait, target.path);
       case FileKind::NotProgram:
         return Add(Problem::NotProgram, Command::RunWait, target.path);
       case FileKind::Program:
-        return;
+        break;
     }
+    OnNetworkDrive(Command::RunWait, target.path);
+    const std::string_view lost = LostParameter(target.path, target.params);
+    if (!lost.empty()) Add(Problem::ParameterLost, Command::RunWait, lost);
+    BatchParameters(Command::RunWait, target.path, target.params);
   }
 
   // Run hands its argument to the system as a command line; the system
   // takes the program's name from its head: the quoted part, or else the
   // shortest run of words up to a space that names a file.
   void RunLine(std::string_view line, std::string_view argument) {
+    // The whole argument is the command line the run hands over.
+    if (CommandLineTooLong(argument, codePage_)) {
+      return AddLength(Problem::CommandLineTooLong, Command::Run, {},
+                       codePage_.Utf16Length(argument));
+    }
     while (!argument.empty() && (argument[0] == ' ' || argument[0] == '\t')) {
       argument.remove_prefix(1);
     }
@@ -374,9 +450,10 @@ class Analyzer {
     // words up to a space (a few are enough), then the whole argument.
     std::array<std::string_view, 8> names;
     std::size_t count = 0;
-    if (argument[0] == '"') {
-      const std::string_view quoted = argument.substr(1);
-      names[count++] = quoted.substr(0, quoted.find('"'));
+    const bool quoted = argument[0] == '"';
+    if (quoted) {
+      const std::string_view inside = argument.substr(1);
+      names[count++] = inside.substr(0, inside.find('"'));
     } else {
       for (std::size_t at = argument.find(' ');
            at != std::string_view::npos && count + 1 < names.size();
@@ -386,7 +463,19 @@ class Analyzer {
       names[count++] = argument;
     }
     for (std::size_t i = 0; i < count; ++i) {
-      if (Find(names[i]) == Where::Found) return;
+      const Found& found = Find(names[i]);
+      if (found.where != Where::Found) continue;
+      OnNetworkDrive(Command::Run, found.path);
+      const std::size_t end = std::min(argument.size(), names[i].size() + (quoted ? 2 : 0));
+      BatchParameters(Command::Run, found.path, argument.substr(end));
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Found& found = Find(names[i]);
+      if (found.where == Where::TooLong) {
+        return AddLength(Problem::ProgramPathTooLong, Command::Run, found.path,
+                         codePage_.Utf16Length(found.path));
+      }
     }
 
     // None is a program. The one the user meant tells what is wrong: the
@@ -398,7 +487,12 @@ class Analyzer {
         break;
       }
     }
-    switch (Find(meant)) {
+    const Where where = Find(meant).where;
+    if (HasVariable(meant) &&
+        (where == Where::Relative || where == Where::Missing || where == Where::NotFound)) {
+      return Add(Problem::VariableInPath, Command::Run, meant);
+    }
+    switch (where) {
       case Where::Relative:
         return Add(Problem::RelativeProgram, Command::Run, meant);
       case Where::NotProgram:
@@ -410,50 +504,73 @@ class Analyzer {
       case Where::NotFound:
         return Add(Problem::RunNotFound, Command::Run, meant);
       case Where::Found:
+      case Where::TooLong:
         return;
     }
   }
 
-  Where Find(std::string_view name) {
-    if (name.empty()) return Where::Missing;
-    // Made in a buffer of its own: most names are known already.
-    std::string& completed = completed_;
+  // Where a name was found, and the full path it names there.
+  struct Found {
+    Where where;
+    std::string path;
+  };
+
+  // The answer lives until the next call (most names are known already,
+  // and a script of a million lines asks a million times).
+  const Found& Find(std::string_view name) {
+    Found& out = answer_;
+    if (name.empty()) {
+      out = {Where::Missing, {}};
+      return out;
+    }
+    std::string& completed = out.path;
     completed.assign(name.data(), name.size());
     if (!chars_.HasExtension(name)) completed += ".exe";
     if (IsFullPath(completed)) {
+      out.where = Where::Missing;
+      if (ProgramPathTooLong(completed, codePage_)) {
+        out.where = Where::TooLong;
+        return out;
+      }
       switch (Look(completed)) {
         case FileKind::Program:
-          return Where::Found;
+          out.where = Where::Found;
+          break;
         case FileKind::NotProgram:
-          return Where::NotProgram;
+          out.where = Where::NotProgram;
+          break;
         case FileKind::Folder:
-          return Where::Folder;
+          out.where = Where::Folder;
+          break;
         case FileKind::Missing:
-          return Where::Missing;
+          break;
       }
-      return Where::Missing;
+      return out;
     }
-    if (chars_.HasFolder(completed)) return Where::Relative;
+    if (chars_.HasFolder(completed)) {
+      out.where = Where::Relative;
+      return out;
+    }
     const auto known = searched_.find(completed);
     if (known != searched_.end()) return known->second;
     if (!folders_) folders_ = files_.SearchFolders();
-    const std::string bare = completed;  // Look below reuses the buffer
-    Where where = Where::NotFound;
+    Found found = {Where::NotFound, {}};
     for (const std::string& folder : *folders_) {
       if (folder.empty()) continue;
-      const bool slash = folder.back() == '\\' || folder.back() == '/';
-      const FileKind kind = Look(folder + (slash ? "" : "\\") + bare);
+      std::string full = folder;
+      if (!chars_.EndsWithSlash(folder)) full += '\\';
+      full += completed;
+      const FileKind kind = Look(full);
       if (kind == FileKind::Program) {
-        where = Where::Found;
+        found = {ProgramPathTooLong(full, codePage_) ? Where::TooLong : Where::Found, full};
         break;
       }
       if (kind == FileKind::NotProgram) {
-        where = Where::NotProgram;
+        found = {Where::NotProgram, full};
         break;
       }
     }
-    searched_.emplace(bare, where);
-    return where;
+    return searched_.emplace(completed, std::move(found)).first->second;
   }
 
   FileKind Look(const std::string& path) {
@@ -465,15 +582,18 @@ class Analyzer {
   }
 
   const Characters& chars_;
+  const CodePage& codePage_;
   FileProbe& files_;
   Analysis& out_;
   std::size_t number_ = 0;
   std::size_t shutdownLine_ = 0;
   Command shutdownCommand_ = Command::None;
   std::unordered_map<std::string, FileKind> looked_;
-  std::unordered_map<std::string, Where> searched_;
+  std::unordered_map<std::string, Found> searched_;
   std::optional<std::vector<std::string>> folders_;
-  std::string completed_;
+  Found answer_;
+  // Per drive letter: 0 not asked yet, 1 local, 2 network.
+  std::array<unsigned char, 26> drives_{};
 };
 
 }  // namespace
@@ -495,11 +615,11 @@ std::size_t WordDistance(std::string_view a, std::string_view b, std::size_t lim
     current[0] = i;
     std::size_t rowLeast = current[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = LowerAsciiByte(a[i - 1]) == LowerAsciiByte(b[j - 1]);
+      const bool same = LowerAsciiUnit(a[i - 1]) == LowerAsciiUnit(b[j - 1]);
       std::size_t d =
           std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && LowerAsciiByte(a[i - 1]) == LowerAsciiByte(b[j - 2]) &&
-          LowerAsciiByte(a[i - 2]) == LowerAsciiByte(b[j - 1])) {
+      if (i > 1 && j > 1 && LowerAsciiUnit(a[i - 1]) == LowerAsciiUnit(b[j - 2]) &&
+          LowerAsciiUnit(a[i - 2]) == LowerAsciiUnit(b[j - 1])) {
         d = std::min(d, before[j - 2] + 1);
       }
       current[j] = d;
@@ -519,35 +639,27 @@ Command ResembledCommand(std::string_view word, std::string_view argument,
   return Resembled(word, argument, Characters(codePage));
 }
 
-Analysis AnalyzeScript(std::string bytes, const ScriptCodePage& codePage, FileProbe& files) {
+Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files) {
   Analysis out;
-  std::size_t unusableLine = 0;
-  bool utf8 = false;
-  if (std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage)) {
-    out.text = std::move(decoded->text);
-    unusableLine = decoded->badLine;
-  } else {
-    out.text = std::move(bytes);
-    // Read as the run reads it: up to the first NUL.
-    const std::string_view text = std::string_view(out.text).substr(0, out.text.find('\0'));
-    utf8 = IsUtf8BeyondAscii(text) && !codePage.IsText(text);
-  }
+  ScriptText read = ReadScript(std::move(bytes), codePage);
+  out.text = std::move(read.text);
+  bool utf8 = read.looksLikeUtf8;
 
   const std::vector<std::string_view> lines = ReadLineViews(out.text);
   out.lineCount = lines.size();
   const Characters chars(codePage);
-  Analyzer analyzer(chars, files, out);
+  Analyzer analyzer(chars, codePage, files, out);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // The cause first: the line where the UTF-8 shows.
     if (utf8 && std::any_of(lines[i].begin(), lines[i].end(),
                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      out.findings.push_back({i + 1, Problem::Utf8WithoutSignature, Command::None, {}, 0});
+      out.findings.push_back({i + 1, Problem::Utf8WithoutSignature, Command::None, {}, 0, 0});
       utf8 = false;
     }
     analyzer.Line(i + 1, lines[i]);
   }
-  if (unusableLine != 0) {
-    out.findings.push_back({unusableLine, Problem::UnusableCharacter, Command::None, {}, 0});
+  if (read.unusableLine != 0) {
+    out.findings.push_back({read.unusableLine, Problem::UnusableCharacter, Command::None, {}, 0, 0});
   }
   return out;
 }

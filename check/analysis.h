@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +36,8 @@ class FileProbe {
   // for, in order, other than the working folder at run time (which the
   // check cannot know): the tool's own folder, the system folders, PATH.
   virtual std::vector<std::string> SearchFolders() = 0;
-};
-
-// The code page that a script is read in, as the run reads it, and
-// whether some bytes are well-formed text in it: the one question about a
-// script without a signature that the run never asks.
-class ScriptCodePage : public CodePage {
- public:
-  virtual bool IsText(std::string_view bytes) const = 0;
+  // Whether a drive letter (A-Z) names a network drive: a mapped share.
+  virtual bool IsNetworkDrive(char letter) = 0;
 };
 
 enum class Problem {
@@ -85,6 +78,24 @@ enum class Problem {
   // The first command after a WindowsShutdown or WindowsReboot line
   // (otherLine), which may never run.
   AfterShutdown,
+  // The command line is longer than the system takes (word: its length in
+  // characters); a RunWait line stops the run, a Run line starts nothing.
+  CommandLineTooLong,
+  // The program's full path is too long to start (word: the path; the
+  // length is in otherLine).
+  ProgramPathTooLong,
+  // The parameters begin right after the closing quote: the program takes
+  // their first word (word) for its own name and never gets it.
+  ParameterLost,
+  // The program's path holds an environment variable (%NAME%), which the
+  // run does not expand. word: the path.
+  VariableInPath,
+  // A batch file's parameters hold characters that the command prompt
+  // reads (word: those characters, each once, in order; otherLine: unused).
+  BatchSpecialCharacters,
+  // The program is on a network drive letter (word: the path), which a task
+  // with nobody logged on, or run as another account, does not see.
+  NetworkDrive,
   // A script without a signature whose bytes are well-formed UTF-8 but not
   // text in the code page: saved as UTF-8 without a signature. line: the
   // first line that holds more than ASCII.
@@ -103,37 +114,40 @@ struct Finding {
   std::string word;
   // AfterShutdown: the line of the WindowsShutdown or WindowsReboot.
   std::size_t otherLine = 0;
+  // CommandLineTooLong, ProgramPathTooLong: the length in characters.
+  std::size_t length = 0;
 };
 
 // One command that the run would carry out.
 struct Step {
-  static constexpr std::uint32_t kCutAgain = 0xFFFFFFFF;
-
   std::size_t line;
   Command command;
-  // RunWait: the length of the path that SplitRunWait cut from the argument
-  // when it stands right after the argument's opening quote, as it does on
-  // a good line: the path and the parameters are then pieces of the
-  // argument (argument.substr(1, pathLength) and what follows the closing
-  // quote). kCutAgain: ask SplitRunWait again.
-  std::uint32_t pathLength = kCutAgain;
-  // The argument as the parser takes it (Argument): Run's command line,
-  // RunWait's path and parameters; unused by the others.
-  std::string_view argument;
+  // Where the argument as the parser takes it (Argument) stands in the
+  // analysis's text: Run's command line, RunWait's path and parameters;
+  // unused by the others. Positions, not a view: the text moves with the
+  // analysis, and a short one lies inside the string object itself.
+  std::size_t argumentStart = 0;
+  std::size_t argumentLength = 0;
 };
 
 struct Analysis {
-  // The text the lines are read from (the script's bytes, or their
-  // conversion from UTF-8 or UTF-16); Step::argument points into it.
+  // The text the lines are read from (ReadScript's).
   std::string text;
   std::size_t lineCount = 0;
   std::vector<Step> steps;
   // In line order.
   std::vector<Finding> findings;
+
+  // A step's argument, as a view into text: valid while this analysis
+  // stands unchanged where it is.
+  std::string_view ArgumentOf(const Step& step) const {
+    return std::string_view(text).substr(step.argumentStart, step.argumentLength);
+  }
 };
 
-// The analysis of a script's bytes. Each distinct program is looked up once.
-Analysis AnalyzeScript(std::string bytes, const ScriptCodePage& codePage, FileProbe& files);
+// The analysis of a script's bytes, read as the run reads them
+// (ReadScript). Each distinct program is looked up once.
+Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files);
 
 // Damerau (adjacent swaps) edit distance of two ASCII words, compared
 // without case; at most limit + 1 (counting stops beyond limit).

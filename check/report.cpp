@@ -10,6 +10,28 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
+// The script's text as the report shows it: each byte that begins no
+// character of the code page (a UTF-8 script read as the run reads it, a
+// stray lead byte, binary) replaced by a mark, so that the report is
+// always text in its encoding; counted for the summary.
+class Shown {
+ public:
+  explicit Shown(const CodePage& codePage) : codePage_(codePage) {}
+
+  std::string operator()(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    replaced_ += AppendWellFormed(out, text, codePage_, texts::kCheckReplacement);
+    return out;
+  }
+
+  std::size_t Replaced() const { return replaced_; }
+
+ private:
+  const CodePage& codePage_;
+  std::size_t replaced_ = 0;
+};
+
 // What the problem means for the run: the line is passed over, the run
 // stops there, or nothing starts.
 const char* Consequence(const Finding& f) {
@@ -36,6 +58,15 @@ const char* Consequence(const Finding& f) {
     case Problem::NotProgram:
       return f.command == Command::RunWait ? texts::kCheckNotProgramStops
                                            : texts::kCheckNothingStarts;
+    case Problem::CommandLineTooLong:
+    case Problem::ProgramPathTooLong:
+      return f.command == Command::RunWait ? texts::kCheckNameTooLongStops
+                                           : texts::kCheckNothingStarts;
+    case Problem::VariableInPath:
+      return f.command == Command::RunWait ? texts::kCheckRunStops : texts::kCheckNothingStarts;
+    case Problem::ParameterLost:
+    case Problem::BatchSpecialCharacters:
+    case Problem::NetworkDrive:
     case Problem::RelativeProgram:
     case Problem::RunNotFound:
     case Problem::AfterShutdown:
@@ -46,8 +77,8 @@ const char* Consequence(const Finding& f) {
   return "";
 }
 
-std::string Describe(const Finding& f) {
-  const std::string_view word = f.word;
+std::string Describe(const Finding& f, Shown& shown) {
+  const std::string word = shown(f.word);
   const std::string_view command = KeywordOf(f.command);
   switch (f.problem) {
     case Problem::TabAfterCommand:
@@ -90,37 +121,45 @@ std::string Describe(const Finding& f) {
       return texts::kCheckUtf8WithoutSignature;
     case Problem::UnusableCharacter:
       return texts::kCheckUnusableCharacter;
+    case Problem::CommandLineTooLong:
+      return FormatText(texts::kCheckCommandLineTooLong, {std::to_string(f.length)});
+    case Problem::ProgramPathTooLong:
+      return FormatText(texts::kCheckProgramPathTooLong, {word, std::to_string(f.length)});
+    case Problem::ParameterLost:
+      return FormatText(texts::kCheckParameterLost, {word});
+    case Problem::VariableInPath:
+      return FormatText(texts::kCheckVariableInPath, {word});
+    case Problem::BatchSpecialCharacters:
+      return FormatText(texts::kCheckBatchSpecialCharacters, {word});
+    case Problem::NetworkDrive:
+      return FormatText(texts::kCheckNetworkDrive,
+                        {word, std::string_view(word).substr(0, std::min<std::size_t>(2, word.size()))});
   }
   return std::string();
 }
 
 // width: the digits of the last step's line number, to which each is
 // right-aligned.
-void AppendStep(std::string& out, const Step& step, std::size_t width) {
+void AppendStep(std::string& out, const Analysis& analysis, const Step& step, std::size_t width,
+                Shown& shown) {
   const std::string number = std::to_string(step.line);
   out.append(2 + (width > number.size() ? width - number.size() : 0), ' ');
   out += number;
   out += ": ";
   switch (step.command) {
     case Command::RunWait: {
-      RunWaitTarget copies;
-      std::string_view path, params;
-      if (step.pathLength != Step::kCutAgain) {
-        path = step.argument.substr(1, step.pathLength);
-        params =
-            step.argument.substr(std::min(step.argument.size(), std::size_t{step.pathLength} + 2));
-      } else {
-        copies = SplitRunWait(step.argument);
-        path = copies.path;
-        params = copies.params;
-      }
+      // Cut as the run cuts it, also where the run would fail.
+      const RunWaitTarget target = SplitRunWait(analysis.ArgumentOf(step));
       // A path that the run would not find, shown as what it is.
-      AppendFormat(out, texts::kCheckStepRunWait, {path.empty() ? texts::kCheckStepNoPath : path});
-      if (!params.empty()) AppendFormat(out, texts::kCheckStepParameters, {params});
+      AppendFormat(out, texts::kCheckStepRunWait,
+                   {target.path.empty() ? std::string(texts::kCheckStepNoPath) : shown(target.path)});
+      if (!target.params.empty()) {
+        AppendFormat(out, texts::kCheckStepParameters, {shown(target.params)});
+      }
       break;
     }
     case Command::Run:
-      AppendFormat(out, texts::kCheckStepRun, {step.argument});
+      AppendFormat(out, texts::kCheckStepRun, {shown(analysis.ArgumentOf(step))});
       break;
     case Command::WindowsReboot:
       out += texts::kCheckStepReboot;
@@ -153,7 +192,9 @@ std::string Summary(const Analysis& analysis) {
                     {std::to_string(analysis.findings.size()), steps});
 }
 
-std::string Report(const Analysis& analysis, const std::string& scriptPath, std::size_t limit) {
+std::string Report(const Analysis& analysis, const std::string& scriptPath,
+                   const CodePage& codePage, std::size_t limit) {
+  Shown shown(codePage);
   const std::size_t problems =
       limit == 0 ? analysis.findings.size() : std::min(limit, analysis.findings.size());
   const std::size_t steps =
@@ -161,7 +202,7 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath, std:
   std::string out;
   // A step's line is its argument and about 40 bytes of words around it.
   out.reserve(256 + problems * 200 + steps * 40 + analysis.text.size());
-  out += FormatText(texts::kCheckHeading, {scriptPath});
+  out += FormatText(texts::kCheckHeading, {shown(scriptPath)});
   out += kLineEnd;
   out += kLineEnd;
 
@@ -170,7 +211,7 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath, std:
       const Finding& f = analysis.findings[i];
       out += std::to_string(f.line);
       out += texts::kCheckLineSuffix;
-      out += Describe(f);
+      out += Describe(f, shown);
       out += Consequence(f);
       out += kLineEnd;
     }
@@ -185,11 +226,19 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath, std:
     out += texts::kCheckStepsHeading;
     out += kLineEnd;
     const std::size_t width = std::to_string(analysis.steps[steps - 1].line).size();
-    for (std::size_t i = 0; i < steps; ++i) AppendStep(out, analysis.steps[i], width);
+    for (std::size_t i = 0; i < steps; ++i) {
+      AppendStep(out, analysis, analysis.steps[i], width, shown);
+    }
     AppendOmitted(out, steps, analysis.steps.size());
   }
   out += kLineEnd;
   out += Summary(analysis);
+  out += kLineEnd;
+  if (shown.Replaced() != 0) {
+    out += FormatText(texts::kCheckReplacedBytes, {std::to_string(shown.Replaced())});
+    out += kLineEnd;
+  }
+  out += texts::kCheckLooksAsYou;
   out += kLineEnd;
   return out;
 }

@@ -13,9 +13,12 @@ namespace pns::check {
 // The report: a heading; one line per problem, each beginning with its
 // line number and 「行目:」 (no other line of the report begins so); what
 // the run would do, command by command, indented; the summary.
-// limit: at most that many problem lines and that many step lines, the
-// rest counted in one line (a window cannot show millions); 0: all.
-std::string Report(const Analysis& analysis, const std::string& scriptPath, std::size_t limit = 0);
+// Text of the script that the code page cannot show is marked (said once,
+// after the summary), and a last line says whose eyes the check looked
+// with. limit: at most that many problem lines and that many step lines,
+// the rest counted in one line (a window cannot show millions); 0: all.
+std::string Report(const Analysis& analysis, const std::string& scriptPath,
+                   const CodePage& codePage, std::size_t limit = 0);
 
 // The summary line alone, without its line end.
 std::string Summary(const Analysis& analysis);

@@ -1,7 +1,7 @@
 #include "editor/document.h"
 
 #include "editor/text_rules.h"
-#include "script/decode.h"
+#include "script/read.h"
 #include "words/exception.h"
 #include "words/messages.h"
 #include "words/texts.h"
@@ -40,14 +40,16 @@ void Document::Open() {
   const auto path = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
   if (!path) return;
   // Nothing changes until the file has been read and the control holds it.
-  const std::string bytes = files_.Read(*path);
-  const std::optional<DecodedText> decoded = DecodeScriptText(bytes, codePage_);
-  if (decoded && decoded->badLine != 0) throw Exception(FormatMessage1(texts::kFileOpenError, *path));
-  view_.SetText(NormaliseLineEnds(decoded ? decoded->text : bytes, codePage_));
+  const ScriptText script = ReadScript(files_.Read(*path), codePage_);
+  // Never a part of the text: a save would write the file cut short.
+  if (script.unusableLine != 0) {
+    throw Exception(UnusableCharacterMessage(*path, script.unusableLine));
+  }
+  view_.SetText(NormaliseLineEnds(script.text, codePage_));
   path_ = *path;
   view_.SetCaption(CaptionFor(*path, codePage_));
   // The file differs from what a save writes (Shift-JIS): a change.
-  if (decoded) view_.SetModified(true);
+  if (script.encoding != ScriptEncoding::CodePage) view_.SetModified(true);
 }
 
 bool Document::Write(const std::string& path) {

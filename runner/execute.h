@@ -54,11 +54,4 @@ enum class RunOutcome {
 // line and the lines after it are not carried out.
 RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage);
 
-// The command line a "runwait" start hands over with path: the parameters
-// alone, as programs that scripts start have always got them; for a batch
-// file (.bat or .cmd, in any case), its quoted path and then the
-// parameters, since Windows runs it as cmd /c followed by that line, and a
-// line without the path would run its first parameter instead.
-std::string StartCommandLine(const std::string& path, const std::string& params);
-
 }  // namespace pns

@@ -14,6 +14,31 @@ std::string_view FileNamePart(std::string_view path, const CodePage& codePage) {
   return path.substr(start);
 }
 
+std::size_t AppendWellFormed(std::string& out, std::string_view text, const CodePage& codePage,
+                             std::string_view replacement) {
+  std::size_t replaced = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // ASCII is a character in every code page the tool runs on: runs of it
+    // are copied without asking.
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text, i, ascii - i);
+    i = ascii;
+    if (i == text.size()) break;
+    const std::size_t length = codePage.CharacterLength(text.substr(i));
+    if (length == 0) {
+      out += replacement;
+      ++replaced;
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return replaced;
+}
+
 std::string DialogFilter(std::string_view filter, const CodePage& codePage) {
   if (filter.empty()) return std::string();
   std::string pairs;

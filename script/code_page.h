@@ -6,6 +6,7 @@
 // becomes bytes.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,26 @@ class CodePage {
   // own here. A look-alike is never taken, as one can change what a path
   // names (U+00A5 would become a backslash). text holds no lone surrogate.
   virtual std::optional<std::string> FromUtf16(std::u16string_view text) const = 0;
+  // The UTF-16 units that the bytes become, as the system counts them when
+  // it converts a command line or a path (what its limits are measured in).
+  virtual std::size_t Utf16Length(std::string_view bytes) const = 0;
+  // The length of the character that begins text (1 or 2 bytes), or 0 when
+  // its first byte begins none here: a byte the code page leaves unassigned,
+  // a lead byte without a trail byte it takes. text is not empty.
+  virtual std::size_t CharacterLength(std::string_view text) const = 0;
+  // Whether bytes are well-formed text here: every byte belongs to a
+  // character the code page has. How a script saved as UTF-8 without a
+  // signature is told from one in the code page.
+  virtual bool IsText(std::string_view bytes) const = 0;
 };
 
 // The file's name without its folder: after the last backslash or colon.
 std::string_view FileNamePart(std::string_view path, const CodePage& codePage);
+
+// text with each byte that begins no character of the code page replaced
+// by `replacement`, appended to out; returns how many were replaced.
+std::size_t AppendWellFormed(std::string& out, std::string_view text, const CodePage& codePage,
+                             std::string_view replacement);
 
 // A filter written as "label|pattern|..." in the form the file dialogs
 // take: each part ended by a NUL, the list by a second one. A trail byte

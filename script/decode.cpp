@@ -5,8 +5,6 @@
 namespace pns {
 namespace {
 
-enum class Encoding { Utf8, Utf16Le, Utf16Be };
-
 // A lone surrogate stands for bytes that encode no character, so that one
 // check per line finds both those and the lone surrogates of UTF-16 input.
 constexpr char16_t kUndecodable = 0xDFFF;
@@ -14,18 +12,18 @@ constexpr char16_t kUndecodable = 0xDFFF;
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-std::optional<Encoding> Signature(std::string_view bytes, std::size_t* length) {
+std::optional<ScriptEncoding> Signature(std::string_view bytes, std::size_t* length) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     *length = 3;
-    return Encoding::Utf8;
+    return ScriptEncoding::Utf8;
   }
   if (bytes.substr(0, 2) == "\xFF\xFE") {
     *length = 2;
-    return Encoding::Utf16Le;
+    return ScriptEncoding::Utf16Le;
   }
   if (bytes.substr(0, 2) == "\xFE\xFF") {
     *length = 2;
-    return Encoding::Utf16Be;
+    return ScriptEncoding::Utf16Be;
   }
   return std::nullopt;
 }
@@ -133,16 +131,18 @@ std::optional<DecodedText> DecodeScriptText(std::string_view bytes, const CodePa
   if (!encoding) return std::nullopt;
   bytes.remove_prefix(signatureLength);
 
-  std::u16string wide = *encoding == Encoding::Utf8 ? DecodeUtf8(bytes)
-                                                    : DecodeUtf16(bytes, *encoding == Encoding::Utf16Be);
+  std::u16string wide = *encoding == ScriptEncoding::Utf8
+                            ? DecodeUtf8(bytes)
+                            : DecodeUtf16(bytes, *encoding == ScriptEncoding::Utf16Be);
   const auto nul = wide.find(u'\0');
   if (nul != std::u16string::npos) wide.resize(nul);
 
   // As a rule every line converts, in one call.
-  if (auto whole = Convert(wide, codePage)) return DecodedText{std::move(*whole), 0};
+  if (auto whole = Convert(wide, codePage)) return DecodedText{std::move(*whole), 0, *encoding};
 
   // Some line does not: the lines before it, by the script's line rules.
   DecodedText decoded;
+  decoded.encoding = *encoding;
   std::size_t number = 0;
   ForEachLine(std::u16string_view(wide), [&](std::u16string_view line, std::u16string_view ending) {
     ++number;

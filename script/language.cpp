@@ -2,16 +2,6 @@
 
 namespace pns {
 
-char LowerAsciiByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualAsciiCaseAside(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAsciiByte(a[i]) != LowerAsciiByte(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view KeywordOf(Command command) {
   for (const CommandKeyword& k : kCommandKeywords) {
     if (k.command == command) return k.spelling;
@@ -26,7 +16,7 @@ std::string_view CommandWord(std::string_view line) {
 
 std::string LowerAscii(std::string_view word) {
   std::string lowered(word);
-  for (char& c : lowered) c = LowerAsciiByte(c);
+  for (char& c : lowered) c = LowerAsciiUnit(c);
   return lowered;
 }
 

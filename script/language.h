@@ -3,6 +3,7 @@
 // script/lines.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,39 @@ std::string_view KeywordOf(Command command);
 // of it.
 std::string_view CommandWord(std::string_view line);
 
-// ASCII A-Z become a-z; every other byte stays.
+// ASCII A-Z become a-z; every other unit stays: a byte of the code page
+// (a trail byte in A-Z too, which is compared as it stands anyway), or a
+// UTF-16 unit of a command-line argument.
+template <class Char>
+constexpr Char LowerAsciiUnit(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
 std::string LowerAscii(std::string_view word);
-char LowerAsciiByte(char c);
 
-// Whether a and b are the same bytes, ASCII case aside: how a line's word
-// is matched against the keywords.
-bool EqualAsciiCaseAside(std::string_view a, std::string_view b);
+// Whether a and b are the same units, ASCII case aside: how a line's word
+// is matched against the keywords, an extension against ".exe", a switch
+// against "/check". The one comparison for bytes and for UTF-16.
+template <class Char>
+constexpr bool EqualAsciiCaseAside(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAsciiUnit(a[i]) != LowerAsciiUnit(b[i])) return false;
+  }
+  return true;
+}
+// Strings, literals and views of either kind, without naming the type.
+constexpr bool EqualAsciiCaseAside(std::string_view a, std::string_view b) {
+  return EqualAsciiCaseAside<char>(a, b);
+}
+constexpr bool EqualAsciiCaseAside(std::u16string_view a, std::u16string_view b) {
+  return EqualAsciiCaseAside<char16_t>(a, b);
+}
+
+// Whether text ends with suffix, ASCII case aside (an extension: ".BAT").
+constexpr bool EndsWithAsciiCaseAside(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualAsciiCaseAside(text.substr(text.size() - suffix.size()), suffix);
+}
 
 // The command a line holds: its word matched whole against the keywords,
 // ASCII case aside.

@@ -3,20 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/win/handle.h"
+#include "script/language.h"
+#include "script/win/code_page.h"
 
 namespace pns::win {
 namespace {
-
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const std::string_view s(suffix);
-  if (text.size() < s.size()) return false;
-  return std::equal(s.begin(), s.end(), text.end() - s.size(), [](char a, char b) {
-    return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : b);
-  });
-}
 
 // The folder part of a path, without its last backslash.
 std::string FolderOf(const std::string& path, const CodePage& codePage) {
@@ -52,6 +45,9 @@ check::FileKind Win32FileProbe::Look(const std::string& path) {
       case ERROR_BAD_NETPATH:
       case ERROR_BAD_NET_NAME:
       case ERROR_BAD_PATHNAME:
+      // A path too long to look at (from 261 characters on; the run's rule
+      // for a program's path is decided before this).
+      case ERROR_FILENAME_EXCED_RANGE:
         return FileKind::Missing;
       default:
         // A place the check may not look into: what the run would find
@@ -63,7 +59,7 @@ check::FileKind Win32FileProbe::Look(const std::string& path) {
   // CreateProcess runs a batch file through cmd, and a .com file as the
   // system of the day runs one; any other file only when it is an image.
   for (const char* extension : {".bat", ".cmd", ".com"}) {
-    if (EndsWithNoCase(path, extension)) return FileKind::Program;
+    if (EndsWithAsciiCaseAside(path, extension)) return FileKind::Program;
   }
   const UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -116,26 +112,9 @@ std::vector<std::string> Win32FileProbe::SearchFolders() {
   return folders;
 }
 
-Win32ScriptCodePage::Win32ScriptCodePage() {
-  for (int b = 0; b < 256; ++b) lead_[b] = codePage_.IsLeadByte(static_cast<unsigned char>(b));
-}
-
-bool Win32ScriptCodePage::IsText(std::string_view bytes) const {
-  // In pieces that end at a line end, which no character spans.
-  constexpr std::size_t kPiece = 1u << 26;
-  while (!bytes.empty()) {
-    std::size_t length = bytes.size();
-    if (length > kPiece) {
-      const std::size_t end = bytes.rfind('\n', kPiece);
-      length = end == std::string_view::npos ? kPiece : end + 1;
-    }
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(length),
-                            nullptr, 0) == 0) {
-      return false;
-    }
-    bytes.remove_prefix(length);
-  }
-  return true;
+bool Win32FileProbe::IsNetworkDrive(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  return GetDriveTypeA(root) == DRIVE_REMOTE;
 }
 
 }  // namespace pns::win

@@ -11,6 +11,7 @@
 #include "platform/win/files.h"
 #include "platform/win/text_window.h"
 #include "platform/win/unattended.h"
+#include "script/win/code_page.h"
 #include "words/texts.h"
 
 namespace pns::win {
@@ -20,13 +21,15 @@ namespace {
 // control with millions of lines takes minutes to fill.
 constexpr std::size_t kWindowLines = 2000;
 
-// The standard output the tool was given: a file or a pipe (a GUI program
-// has no console, so nothing else is meant for it); nullptr without one.
+// The standard output the tool was given: a file, a pipe, or a character
+// device ("> NUL", a console), each meant to take the report; nullptr
+// without one (a double click, a task), where only a window can show it.
 HANDLE GivenOutput() {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return nullptr;
   const DWORD type = GetFileType(output);
-  return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ? output : nullptr;
+  return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR ? output
+                                                                                      : nullptr;
 }
 
 struct Delivery {
@@ -94,10 +97,12 @@ CheckOutcome CheckScript(HINSTANCE instance, const std::string& path, unsigned l
     return CheckOutcome::Problems;
   }
 
-  const Win32ScriptCodePage codePage;
+  const Win32AnsiCodePage codePage;
   Win32FileProbe files;
   const check::Analysis analysis = check::AnalyzeScript(std::move(bytes), codePage, files);
-  const auto report = [&](std::size_t limit) { return check::Report(analysis, path, limit); };
+  const auto report = [&](std::size_t limit) {
+    return check::Report(analysis, path, codePage, limit);
+  };
   const bool problems = !analysis.findings.empty();
   Deliver(instance,
           {texts::kCheckWindowTitle, report, {check::Summary(analysis), path}, eventId, problems});

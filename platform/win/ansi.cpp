@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <climits>
 
 namespace pns::win {
@@ -14,9 +17,100 @@ const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wc
 // flag nor a default character.
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
 
+// Whether the bytes are exactly one character that converts without error.
+bool OneCharacter(const char* bytes, int length) {
+  wchar_t units[2];
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, length, units, 2);
+  return n == 1 || (n == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF);
+}
+
+// Which bytes and pairs are characters, asked of the system once per byte
+// value and once per lead byte (a report asks for each character).
+class CharacterTable {
+ public:
+  CharacterTable() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      lead_[static_cast<std::size_t>(b)] = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(b)) != FALSE;
+      single_[static_cast<std::size_t>(b)] = !lead_[static_cast<std::size_t>(b)] && OneCharacter(&c, 1);
+    }
+  }
+
+  std::size_t Length(std::string_view text) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (single_[first]) return 1;
+    if (lead_[first]) {
+      if (text.size() < 2) return 0;
+      if (!known_[first]) {
+        for (int t = 0; t < 256; ++t) {
+          const char pair[2] = {static_cast<char>(first), static_cast<char>(t)};
+          pairs_[first][static_cast<std::size_t>(t)] = OneCharacter(pair, 2);
+        }
+        known_[first] = true;
+      }
+      return pairs_[first][static_cast<unsigned char>(text[1])] ? 2 : 0;
+    }
+    if (!AnsiIsUtf8()) return 0;
+    // A UTF-8 sequence: the shortest run of bytes that is one character.
+    for (int length = 2; length <= 4 && static_cast<std::size_t>(length) <= text.size(); ++length) {
+      if (OneCharacter(text.data(), length)) return static_cast<std::size_t>(length);
+    }
+    return 0;
+  }
+
+ private:
+  std::bitset<256> lead_;
+  std::bitset<256> single_;
+  std::bitset<256> known_;
+  std::array<std::bitset<256>, 256> pairs_{};
+};
+
 }  // namespace
 
+std::size_t AnsiUtf16Length(std::string_view text) {
+  // In pieces that fit an int, cut where no character is split.
+  std::size_t units = 0;
+  constexpr std::size_t kPiece = 1u << 26;
+  while (!text.empty()) {
+    std::size_t length = text.size();
+    if (length > kPiece) {
+      length = kPiece;
+      std::size_t at = 0;
+      while (at < kPiece) at += IsAnsiLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+      length = at;
+    }
+    units += static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(length), nullptr, 0));
+    text.remove_prefix(std::min(length, text.size()));
+  }
+  return units;
+}
+
+std::size_t AnsiCharacterLength(std::string_view text) {
+  static CharacterTable table;
+  return table.Length(text);
+}
+
 bool IsAnsiLeadByte(unsigned char b) { return IsDBCSLeadByteEx(CP_ACP, b) != FALSE; }
+
+bool IsAnsiText(std::string_view bytes) {
+  // In pieces that end at a line end, which no character spans, as the
+  // call takes an int length.
+  constexpr std::size_t kPiece = 1u << 26;
+  while (!bytes.empty()) {
+    std::size_t length = bytes.size();
+    if (length > kPiece) {
+      const std::size_t end = bytes.rfind('\n', kPiece);
+      length = end == std::string_view::npos ? kPiece : end + 1;
+    }
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(length),
+                            nullptr, 0) == 0) {
+      return false;
+    }
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
 
 std::optional<std::string> AnsiFromUtf16(std::u16string_view text) {
   if (text.empty()) return std::string();

@@ -2,6 +2,7 @@
 // and UTF-16 that the wide functions and the Unicode command line need.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,15 @@ std::optional<std::string> AnsiFromUtf16(std::u16string_view text);
 
 // True for a lead byte of the ANSI code page (never in UTF-8).
 bool IsAnsiLeadByte(unsigned char b);
+
+// The UTF-16 units that ANSI bytes become, as the system converts them.
+std::size_t AnsiUtf16Length(std::string_view text);
+
+// The length of the well-formed ANSI character that begins text, or 0 when
+// its first byte begins none (CodePage::CharacterLength). text is not empty.
+std::size_t AnsiCharacterLength(std::string_view text);
+// Whether bytes are well-formed text in the ANSI code page.
+bool IsAnsiText(std::string_view bytes);
 
 // A name for a message only, never one to open: a character the code page
 // lacks shows as '?'.

@@ -7,6 +7,8 @@
 #include "platform/win/application.h"
 #include "platform/win/files.h"
 #include "platform/win/handle.h"
+#include "script/start.h"
+#include "script/win/code_page.h"
 
 namespace pns::win {
 namespace {
@@ -22,18 +24,6 @@ void EnableShutdownPrivilege() {
   privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
   if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
   AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
-}
-
-// Windows refuses a command line of more than 32,767 UTF-16 units with its
-// NUL (ERROR_FILENAME_EXCED_RANGE); Wine instead starts the program with
-// the line cut to its length modulo 64 KB. Refused here on both.
-bool CommandLineTooLong(const std::string& line) {
-  constexpr size_t kMaxUnits = 32767;
-  if (line.size() + 1 <= kMaxUnits) return false;  // a byte is at most one unit
-  if (line.size() >= 2 * kMaxUnits) return true;   // two bytes are at least one
-  const int units = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
-                                        nullptr, 0);
-  return static_cast<size_t>(units) + 1 > kMaxUnits;
 }
 
 // The tool's own start-up record, as the program it starts should get it:
@@ -84,14 +74,21 @@ std::string Win32SystemActions::ReadFile(const std::string& path) { return ReadW
 
 void Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
   // A start that Windows would refuse; the result is not looked at anyway.
-  if (CommandLineTooLong(commandLine)) return;
+  // Refused here on Wine too, which starts the program with the line cut
+  // to its length modulo 64 KB.
+  if (CommandLineTooLong(commandLine, Win32AnsiCodePage())) return;
   ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
 }
 
 SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& path,
                                                             const std::string& commandLine) {
   STARTUPINFOA startup = StartupRecordForChild();
-  if (CommandLineTooLong(commandLine)) return {false, ERROR_FILENAME_EXCED_RANGE};
+  // Refused as the system refuses them (Wine cuts a long line instead, and
+  // fails a long path as not found): the check judges by the same rules.
+  const Win32AnsiCodePage codePage;
+  if (CommandLineTooLong(commandLine, codePage) || ProgramPathTooLong(path, codePage)) {
+    return {false, kNameTooLongError};
+  }
   // CreateProcessA may write into the command line, so it gets a copy.
   std::string line = commandLine;
   PROCESS_INFORMATION info = {};

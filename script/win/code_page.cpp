@@ -4,10 +4,21 @@
 
 namespace pns::win {
 
-bool Win32AnsiCodePage::IsLeadByte(unsigned char b) const { return IsAnsiLeadByte(b); }
+Win32AnsiCodePage::Win32AnsiCodePage() {
+  for (std::size_t b = 0; b < lead_.size(); ++b) lead_[b] = IsAnsiLeadByte(static_cast<unsigned char>(b));
+}
 
 std::optional<std::string> Win32AnsiCodePage::FromUtf16(std::u16string_view text) const {
   return AnsiFromUtf16(text);
 }
+
+std::size_t Win32AnsiCodePage::Utf16Length(std::string_view bytes) const {
+  return AnsiUtf16Length(bytes);
+}
+
+std::size_t Win32AnsiCodePage::CharacterLength(std::string_view text) const {
+  return AnsiCharacterLength(text);
+}
+bool Win32AnsiCodePage::IsText(std::string_view bytes) const { return IsAnsiText(bytes); }
 
 }  // namespace pns::win

@@ -264,6 +264,63 @@ INSTANTIATE_TEST_SUITE_P(
                       NoScriptCase{"no_path", " /check", "ポロネクスクリプト\r\n\r\n使い方:\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "> NUL" in a batch file that wants only the exit code: a character
+// device is an output too, and no window waits for someone to close it.
+TEST_F(CheckTest, NulIsAnOutput) {
+  const std::string script = Script("RunWiat \"%s\"\r\n");
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  const HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  Launch launch;
+  launch.tail = " /check \"" + script + "\"";
+  launch.output = nul;
+  Pnscript app(launch);
+  CloseHandle(nul);
+  const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+  EXPECT_TRUE(ending.ended) << "the check waits with a window";
+  EXPECT_FALSE(ending.windowSeen);
+  EXPECT_EQ(ending.exitCode, 1u);
+}
+
+// Whatever the script's bytes (UTF-8 without a signature, a line that ends
+// in a lone lead byte), the report is Shift-JIS text from its first byte to
+// its last, decoded here with code page 932 itself, whatever the system's:
+// the summary is never lost to a reader that stops at a bad byte.
+TEST_F(CheckTest, TheReportIsAlwaysShiftJisText) {
+  const std::string script =
+      Script("REM ok\r\nRun \"%s\" \xE3\x83\x84\x81\r\nRun \"%s\" x\xFF\x81");
+  const Result result = ToFile(" /check \"" + script + "\"");
+  const std::string& r = result.report;
+  ASSERT_FALSE(r.empty());
+  EXPECT_NE(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, r.data(), static_cast<int>(r.size()),
+                                nullptr, 0),
+            0)
+      << r;
+  EXPECT_NE(r.find("\r\n問題は見つかりませんでした（命令は 2 個）。\r\n"
+                   "この PC の文字コードで表せないバイトは「〓」にして表示しました（"),
+            std::string::npos)
+      << r;
+}
+
+// A Run program found through a PATH folder whose name ends in a character
+// with the trail byte 0x5C (表): the folder's name is walked by character.
+TEST_F(CheckTest, PathFolderEndingInATrailByte) {
+  if (GetACP() != 932) GTEST_SKIP() << "the folder's name needs code page 932";
+  const std::string folder = dir / "ツール表";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  WriteBytes(folder + "\\mytool.exe", ReadBytes(probe));
+  char old[32767];
+  const DWORD n = GetEnvironmentVariableA("PATH", old, sizeof old);
+  SetEnvironmentVariableA("PATH", (folder + ";" + std::string(old, n < sizeof old ? n : 0)).c_str());
+  const std::string script = Script("Run mytool.exe x\r\n");
+  const Result result = ToFile(" /check \"" + script + "\"");
+  SetEnvironmentVariableA("PATH", old);
+  EXPECT_EQ(result.code, 0u) << result.report;
+  DeleteFileA((folder + "\\mytool.exe").c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(CheckTest, UsageToItsOutput) {
   const Result result = ToFile(" /?");
   EXPECT_EQ(result.code, 0u);

@@ -564,6 +564,23 @@ double CpuSeconds(HANDLE process) {
   return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;  // 100 ns units
 }
 
+UnseenStation::UnseenStation() {
+  char name[64];
+  std::snprintf(name, sizeof name, "pns-unseen-%lu", GetCurrentProcessId());
+  name_ = name;
+  station_ = CreateWindowStationA(name, 0, GENERIC_ALL, nullptr);
+  if (!station_) return;
+  const HWINSTA own = GetProcessWindowStation();
+  SetProcessWindowStation(station_);
+  desktop_ = CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  SetProcessWindowStation(own);
+}
+
+UnseenStation::~UnseenStation() {
+  if (desktop_) CloseDesktop(desktop_);
+  if (station_) CloseWindowStation(station_);
+}
+
 std::vector<ProbeRun> ReadProbeLog(const std::string& path) {
   std::vector<ProbeRun> runs;
   if (!Exists(path)) return runs;
@@ -577,8 +594,25 @@ std::vector<ProbeRun> ReadProbeLog(const std::string& path) {
     ProbeRun run;
     const size_t open = line.find('[');
     if (open == std::string::npos) continue;
-    std::sscanf(line.c_str(), "%lld %lld", &run.start, &run.end);
+    int fields = 0;
+    std::sscanf(line.c_str(), "%lld %lld %n", &run.start, &run.end, &fields);
     run.commandLine = line.substr(open + 1);
+    // The arguments in hex, parted by commas; "-" for none.
+    const std::string args = line.substr(static_cast<size_t>(fields), open - 1 - static_cast<size_t>(fields));
+    if (args != "-") {
+      std::string arg;
+      for (size_t i = 0; i < args.size();) {
+        if (args[i] == ',') {
+          run.args.push_back(arg);
+          arg.clear();
+          ++i;
+          continue;
+        }
+        arg += static_cast<char>(std::stoi(args.substr(i, 2), nullptr, 16));
+        i += 2;
+      }
+      run.args.push_back(arg);
+    }
     runs.push_back(run);
   }
   return runs;

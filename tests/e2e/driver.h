@@ -135,6 +135,25 @@ struct Launch {
   std::string fault;
 };
 
+// A window station and its desktop of the test's own, not interactive: the
+// tool started there (Launch::desktop = Desktop()) reads WSF_VISIBLE clear,
+// as under a task that runs whether the user is logged on or not; a run
+// that fails ends at once instead of waiting on its error box.
+class UnseenStation {
+ public:
+  UnseenStation();
+  ~UnseenStation();
+  UnseenStation(const UnseenStation&) = delete;
+  UnseenStation& operator=(const UnseenStation&) = delete;
+  bool Ready() const { return station_ && desktop_; }
+  std::string Desktop() const { return name_ + "\\Default"; }
+
+ private:
+  std::string name_;
+  HWINSTA station_ = nullptr;
+  HDESK desktop_ = nullptr;
+};
+
 // How a process that should show nothing ended.
 struct Ending {
   bool ended = false;  // within the time
@@ -237,6 +256,8 @@ struct ProbeRun {
   long long start = 0;
   long long end = 0;
   std::string commandLine;
+  // argv[1..] as the program's C runtime split the command line.
+  std::vector<std::string> args;
 };
 std::vector<ProbeRun> ReadProbeLog(const std::string& path);
 // The command lines of the probe's log, in order.

@@ -1,12 +1,14 @@
 // Stands in for a program that a script starts. Appends one line to the log
 // named by the environment variable PNS_PROBE_LOG:
 //
-//   START END [COMMAND LINE]
+//   START END ARGS [COMMAND LINE]
 //
 // START and END are QueryPerformanceCounter ticks (one clock for every
-// process of the machine) taken first thing and last thing; the command line
-// is the raw one from GetCommandLineA, so a test sees exactly what the
-// runner passed. A word "--sleep=MS" on the command line makes it sleep
+// process of the machine) taken first thing and last thing; ARGS are
+// argv[1..] as the C runtime split the command line, each in hex, parted by
+// commas ("-" for none): what a program really gets as its parameters; the
+// command line is the raw one from GetCommandLineA, so a test sees exactly
+// what the runner passed. A word "--sleep=MS" on the command line makes it sleep
 // before it ends; nothing else on the command line is looked at.
 //
 // When PNS_PROBE_STARTUP_LOG names a file, it also writes there the parts of
@@ -44,7 +46,7 @@ void LogStartupRecord() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   const char* commandLine = GetCommandLineA();
@@ -61,15 +63,35 @@ int main() {
   LARGE_INTEGER end;
   QueryPerformanceCounter(&end);
   char stamps[64];
-  std::snprintf(stamps, sizeof stamps, "%lld %lld [", start.QuadPart, end.QuadPart);
-  const std::string line = std::string(stamps) + commandLine + "]\r\n";
+  std::snprintf(stamps, sizeof stamps, "%lld %lld ", start.QuadPart, end.QuadPart);
+  std::string args;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) args += ',';
+    for (const char* c = argv[i]; *c; ++c) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*c));
+      args += hex;
+    }
+  }
+  if (args.empty()) args = "-";
+  const std::string line = std::string(stamps) + args + " [" + commandLine + "]\r\n";
 
-  // Several probes may append in turn; one write per line keeps lines whole.
-  HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  // Several probes may append at once (Run does not wait). Each line is
+  // written whole at the end under a lock of the file: under Wine, appends
+  // from two processes tear without one.
+  HANDLE file = CreateFileA(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 4;
+  OVERLAPPED whole = {};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    CloseHandle(file);
+    return 5;
+  }
+  const LARGE_INTEGER zero = {};
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  const BOOL ok = SetFilePointerEx(file, zero, nullptr, FILE_END) &&
+                  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);
   return ok ? 0 : 5;
 }

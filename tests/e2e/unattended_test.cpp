@@ -12,35 +12,6 @@
 namespace e2e {
 namespace {
 
-// A window station and its desktop of the test's own, not interactive: the
-// tool started there reads WSF_VISIBLE clear, as under a task that runs
-// whether the user is logged on or not.
-class UnseenStation {
- public:
-  UnseenStation() {
-    char name[64];
-    std::snprintf(name, sizeof name, "pns-unseen-%lu", GetCurrentProcessId());
-    name_ = name;
-    station_ = CreateWindowStationA(name, 0, GENERIC_ALL, nullptr);
-    if (!station_) return;
-    const HWINSTA own = GetProcessWindowStation();
-    SetProcessWindowStation(station_);
-    desktop_ = CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    SetProcessWindowStation(own);
-  }
-  ~UnseenStation() {
-    if (desktop_) CloseDesktop(desktop_);
-    if (station_) CloseWindowStation(station_);
-  }
-  bool Ready() const { return station_ && desktop_; }
-  std::string Desktop() const { return name_ + "\\Default"; }
-
- private:
-  std::string name_;
-  HWINSTA station_ = nullptr;
-  HDESK desktop_ = nullptr;
-};
-
 // What this test program's output file holds, where Wine puts the event
 // log entries (as "err:eventlog" lines) of the processes it starts: they
 // inherit its standard error. scripts/wine-run names the file in

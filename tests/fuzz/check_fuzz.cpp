@@ -1,12 +1,12 @@
 // The check of a script (/check) over any bytes, with a stand-in code page
 // and file system. Properties:
 // - the commands it lists are exactly the lines the run would carry out
-//   (the same reader, decoder and parser), in order, and a RunWait path
-//   it keeps as a piece of the line is the one SplitRunWait cuts;
+//   (the same reader and parser), in order, each with its argument;
 // - findings come in line order, each at a line of the script (or, for a
 //   character the code page lacks, the line where the run stops);
 // - in the report, the lines that begin with a number and 「行目: 」 are the
-//   findings, one each, whatever the script holds; every line ends in CR LF.
+//   findings, one each, whatever the script holds; every line ends in CR LF;
+//   every character of the report is well-formed in the code page.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,29 +15,22 @@
 #include "check/analysis.h"
 #include "check/report.h"
 #include "fuzz_check.h"
-#include "script/decode.h"
+#include "script/read.h"
 #include "script/language.h"
 #include "tests/unit/fake_code_page.h"
 #include "words/texts.h"
 
 namespace {
 
-class FuzzCodePage : public pns::check::ScriptCodePage {
+class FuzzCodePage : public pns::FakeCodePage {
  public:
-  bool IsLeadByte(unsigned char b) const override { return codePage_.IsLeadByte(b); }
   std::optional<std::string> FromUtf16(std::u16string_view text) const override {
     if (text == u"\u3000") return "\x81\x40";
     if (text.size() == 1 && text[0] >= u'\uFF21' && text[0] <= u'\uFF3A') {
       return std::string{'\x82', static_cast<char>(0x60 + (text[0] - u'\uFF21'))};
     }
-    return codePage_.FromUtf16(text);
+    return pns::FakeCodePage::FromUtf16(text);
   }
-  bool IsText(std::string_view bytes) const override {
-    return pns::FakeCodePage::ToUtf16(bytes).find(u'\uFFFD') == std::u16string::npos;
-  }
-
- private:
-  pns::FakeCodePage codePage_;
 };
 
 // Every kind of answer, chosen by the path.
@@ -47,6 +40,7 @@ class FuzzFiles : public pns::check::FileProbe {
     return static_cast<pns::check::FileKind>(path.size() % 4);
   }
   std::vector<std::string> SearchFolders() override { return {"C:\\a", "C:\\b\\"}; }
+  bool IsNetworkDrive(char letter) override { return letter == 'N'; }
 };
 
 }  // namespace
@@ -58,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pns::check::Analysis analysis = pns::check::AnalyzeScript(input, codePage, files);
 
   // The run's reading of the same bytes.
-  const auto decoded = pns::DecodeScriptText(input, codePage);
-  const std::string text = decoded ? decoded->text : input;
+  const std::string text = pns::ReadScript(input, codePage).text;
   const std::vector<std::string_view> lines = pns::ReadLineViews(text);
   FUZZ_CHECK(analysis.lineCount == lines.size());
   size_t step = 0;
@@ -69,15 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(step < analysis.steps.size());
     FUZZ_CHECK(analysis.steps[step].line == i + 1);
     FUZZ_CHECK(analysis.steps[step].command == command);
-    FUZZ_CHECK(analysis.steps[step].argument == pns::Argument(lines[i]));
-    // Where the path is a piece of the argument, it is SplitRunWait's.
-    const pns::check::Step& s = analysis.steps[step];
-    if (s.pathLength != pns::check::Step::kCutAgain) {
-      FUZZ_CHECK(command == pns::Command::RunWait);
-      const pns::RunWaitTarget target = pns::SplitRunWait(s.argument);
-      FUZZ_CHECK(s.argument.substr(1, s.pathLength) == target.path);
-      FUZZ_CHECK(s.argument.substr(s.pathLength + 2) == target.params);
-    }
+    FUZZ_CHECK(analysis.ArgumentOf(analysis.steps[step]) == pns::Argument(lines[i]));
     ++step;
   }
   FUZZ_CHECK(step == analysis.steps.size());
@@ -89,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = f.line;
   }
 
-  const std::string report = pns::check::Report(analysis, "C:\\night.pns");
+  const std::string report = pns::check::Report(analysis, "C:\\night.pns", codePage);
   const std::string_view suffix = pns::texts::kCheckLineSuffix;
   size_t numbered = 0;
   size_t start = 0;
@@ -101,5 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(start == report.size());
   FUZZ_CHECK(numbered == analysis.findings.size());
+  // Text in its encoding, whatever the script's bytes: every character
+  // well-formed in the code page.
+  for (size_t at = 0; at < report.size();) {
+    const size_t length = codePage.CharacterLength(std::string_view(report).substr(at));
+    FUZZ_CHECK(length != 0);
+    at += length;
+  }
   return 0;
 }

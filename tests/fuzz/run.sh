@@ -31,7 +31,7 @@ cmake -S "$HERE" -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX" >/dev/null
 cmake --build "$BUILD" -j"$JOBS" "${TARGET[@]}"
 
 echo "-- unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$BUILD/unit_tests_asan" --gtest_brief=1 >"$BUILD/unit_tests.log" 2>&1 || {
   cat "$BUILD/unit_tests.log"
   echo "unit tests failed under the sanitizers" >&2

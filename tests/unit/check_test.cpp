@@ -14,11 +14,9 @@ namespace {
 
 using namespace std::string_literals;
 
-// The fake code page, with Shift-JIS's full-width space and letters, and
-// its text: what it has a character for.
-class FakeScriptCodePage : public ScriptCodePage {
+// The fake code page, with Shift-JIS's full-width space and letters.
+class FakeScriptCodePage : public FakeCodePage {
  public:
-  bool IsLeadByte(unsigned char b) const override { return codePage_.IsLeadByte(b); }
   std::optional<std::string> FromUtf16(std::u16string_view text) const override {
     if (text.size() == 1 && text[0] == u'\u3000') return "\x81\x40";
     if (text.size() == 1 && text[0] >= u'\uFF21' && text[0] <= u'\uFF3A') {
@@ -27,14 +25,8 @@ class FakeScriptCodePage : public ScriptCodePage {
     if (text.size() == 1 && text[0] >= u'\uFF41' && text[0] <= u'\uFF5A') {
       return std::string{'\x82', static_cast<char>(0x81 + (text[0] - u'\uFF41'))};
     }
-    return codePage_.FromUtf16(text);
+    return FakeCodePage::FromUtf16(text);
   }
-  bool IsText(std::string_view bytes) const override {
-    return FakeCodePage::ToUtf16(bytes).find(u'\uFFFD') == std::u16string::npos;
-  }
-
- private:
-  FakeCodePage codePage_;
 };
 
 // A machine with a few files; every other path names nothing.
@@ -48,6 +40,11 @@ class FakeFiles : public FileProbe {
       {"C:\\Windows\\System32\\notepad.exe", FileKind::Program},
       {"C:\\Windows\\System32\\cmd.exe", FileKind::Program},
       {"C:\\pns\\readme.txt", FileKind::NotProgram},
+      // Folders whose names end in a character with a trail byte 0x5C.
+      {"C:\\ツール表\\mytool.exe", FileKind::Program},
+      {"C:\\ソ\\other.exe", FileKind::Program},
+      {"C:\\Tools\\job.bat", FileKind::Program},
+      {"N:\\share\\backup.exe", FileKind::Program},
   };
   std::vector<std::string> looks;
   int searches = 0;
@@ -59,8 +56,9 @@ class FakeFiles : public FileProbe {
   }
   std::vector<std::string> SearchFolders() override {
     ++searches;
-    return {"C:\\pns", "C:\\Windows\\System32\\", "C:\\Windows"};
+    return {"C:\\pns", "C:\\Windows\\System32\\", "C:\\Windows", "C:\\ツール表", "C:\\ソ\\"};
   }
+  bool IsNetworkDrive(char letter) override { return letter == 'N'; }
 };
 
 const char* Name(Problem p) {
@@ -85,6 +83,12 @@ const char* Name(Problem p) {
     case Problem::AfterShutdown: return "after shutdown";
     case Problem::Utf8WithoutSignature: return "UTF-8";
     case Problem::UnusableCharacter: return "unusable character";
+    case Problem::CommandLineTooLong: return "command line too long";
+    case Problem::ProgramPathTooLong: return "path too long";
+    case Problem::ParameterLost: return "parameter lost";
+    case Problem::VariableInPath: return "variable";
+    case Problem::BatchSpecialCharacters: return "cmd reads";
+    case Problem::NetworkDrive: return "network drive";
   }
   return "?";
 }
@@ -106,6 +110,7 @@ std::string Show(const Finding& f) {
   std::string s = std::to_string(f.line) + ": " + Name(f.problem) + " " + Name(f.command);
   if (!f.word.empty()) s += " [" + f.word + "]";
   if (f.otherLine != 0) s += " @" + std::to_string(f.otherLine);
+  if (f.length != 0) s += " #" + std::to_string(f.length);
   return s;
 }
 
@@ -135,6 +140,13 @@ TEST(CheckLines, CommentsAndGoodCommandsAreNoProblem) {
       "Run notepad.exe", "Run notepad", "RUN cmd /c echo x", "Run \"C:\\Tools\\backup.exe\" /all",
       "Run C:\\Tools\\backup.exe /all", "Run C:\\Program Files\\App\\app.exe -q",
       "Run  notepad.exe", "WindowsSuspend", "windowsshutdown now",
+      // Found in a folder whose name ends in 表 or ソ (trail byte 0x5C).
+      "Run mytool.exe", "Run mytool /x", "Run other", "Run \"C:\\ツール表\\mytool.exe\" /q",
+      "RunWait \"C:\\ツール表\\mytool.exe\" /q", "RunWait \"C:\\ソ\\other.exe\"",
+      // A batch file whose special characters are quoted, or absent.
+      "RunWait \"C:\\Tools\\job.bat\" \"a & b\" c", "RunWait \"C:\\Tools\\job.bat\" /all",
+      // A parameter that begins with a tab is no lost word either.
+      "RunWait \"C:\\Tools\\backup.exe\"\t/all",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
@@ -201,6 +213,26 @@ const LineCase kProblemCases[] = {
     {"Run \"C:\\Tools\\report.xlsx\"", {"1: not a program Run [C:\\Tools\\report.xlsx]"}},
     {"Run readme.txt", {"1: not a program Run [readme.txt]"}},
     {"Run Tools\\backup.exe", {"1: relative Run [Tools\\backup.exe]"}},
+    // Parameters right after the closing quote: the first word is lost.
+    {"RunWait \"C:\\Tools\\backup.exe\"/all /q", {"1: parameter lost RunWait [/all]"}},
+    {"RunWait \"C:\\Tools\\backup.exe\"\"a b\"c d", {"1: parameter lost RunWait [\"a b\"c]"}},
+    // A batch file's parameters, read by the command prompt.
+    {"RunWait \"C:\\Tools\\job.bat\" report & del x",
+     {"1: cmd reads RunWait [&]"}},
+    {"RunWait \"C:\\Tools\\job.bat\" a|b ^c \"100%\" >x <y",
+     {"1: cmd reads RunWait [| ^ % > <]"}},
+    {"Run C:\\Tools\\job.bat a & b", {"1: cmd reads Run [&]"}},
+    // A trail byte equal to '|' (ポ) is no bar.
+    {"RunWait \"C:\\Tools\\job.bat\" ポ", {}},
+    // Variables the run does not expand.
+    {"RunWait \"%WINDIR%\\notepad.exe\"", {"1: variable RunWait [%WINDIR%\\notepad.exe]"}},
+    {"RunWait \"C:\\%USER%\\a.exe\"", {"1: variable RunWait [C:\\%USER%\\a.exe]"}},
+    {"Run %WINDIR%\\notepad.exe", {"1: variable Run [%WINDIR%\\notepad.exe]"}},
+    {"Run \"%ProgramFiles%\\App\\app.exe\" /q", {"1: variable Run [%ProgramFiles%\\App\\app.exe]"}},
+    {"RunWait \"C:\\100%\\a.exe\"", {"1: missing RunWait [C:\\100%\\a.exe]"}},
+    // A mapped network drive.
+    {"RunWait \"N:\\share\\backup.exe\"", {"1: network drive RunWait [N:\\share\\backup.exe]"}},
+    {"Run N:\\share\\backup.exe /all", {"1: network drive Run [N:\\share\\backup.exe]"}},
     // What comes after a shutdown or a restart: the first command tells.
     {"WindowsShutdown\r\nRun notepad.exe\r\nRun notepad.exe",
      {"2: after shutdown WindowsShutdown @1"}},
@@ -214,6 +246,31 @@ const LineCase kProblemCases[] = {
     {"REM night\r\nRunWiat \"C:\\Tools\\backup.exe\"\r\nRun notepad.exe\nRunWait\t\"x\"",
      {"2: misspelt RunWait [RunWiat]", "4: tab after RunWait [RunWait]"}},
 };
+
+// The system's limits, judged by the run's own rules: each of these starts
+// nothing, or stops the run with "Exec Error 206."
+TEST(CheckLines, WhatTheSystemRefuses) {
+  const std::string exe = "C:\\" + std::string(252, 'a') + ".exe";  // 259 characters
+  const std::string longer = "C:\\" + std::string(253, 'a') + ".exe";
+  const LineCase cases[] = {
+      {"RunWait \"C:\\Tools\\backup.exe\" " + std::string(32765, 'x'), {}},
+      {"RunWait \"C:\\Tools\\backup.exe\" " + std::string(32766, 'x'),
+       {"1: command line too long RunWait #32767"}},
+      // A batch file's line holds its quoted path too.
+      {"RunWait \"C:\\Tools\\job.bat\" " + std::string(32766 - 18, 'x'),
+       {"1: command line too long RunWait #32767"}},
+      {"Run notepad.exe " + std::string(32766 - 12, 'x'), {}},
+      {"Run notepad.exe " + std::string(32766 - 11, 'x'), {"1: command line too long Run #32767"}},
+      {"RunWait \"" + exe + "\"", {"1: missing RunWait [" + exe + "]"}},
+      {"RunWait \"" + longer + "\"", {"1: path too long RunWait [" + longer + "] #260"}},
+      {"Run " + exe, {"1: missing Run [" + exe + "]"}},
+      {"Run \"" + longer + "\" /q", {"1: path too long Run [" + longer + "] #260"}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    EXPECT_EQ(Findings(c.script), c.findings);
+  }
+}
 
 TEST(CheckLines, SlipsAndTheProblemTheyGive) {
   for (const LineCase& c : kProblemCases) {
@@ -262,10 +319,10 @@ TEST(CheckSteps, WhatTheRunWouldDoInOrder) {
   EXPECT_EQ(a.lineCount, 6u);
   EXPECT_EQ(a.steps[0].line, 2u);
   EXPECT_EQ(a.steps[0].command, Command::RunWait);
-  EXPECT_EQ(a.steps[0].argument, "\"C:\\Tools\\backup.exe\" /all");
+  EXPECT_EQ(a.ArgumentOf(a.steps[0]), "\"C:\\Tools\\backup.exe\" /all");
   EXPECT_EQ(a.steps[1].line, 4u);
   EXPECT_EQ(a.steps[1].command, Command::Run);
-  EXPECT_EQ(a.steps[1].argument, " notepad.exe");
+  EXPECT_EQ(a.ArgumentOf(a.steps[1]), " notepad.exe");
   EXPECT_EQ(a.steps[2].command, Command::WindowsSuspend);
   EXPECT_EQ(a.steps[3].line, 6u);
   EXPECT_EQ(a.steps[3].command, Command::WindowsShutdown);
@@ -288,8 +345,8 @@ TEST(CheckSteps, EachProgramIsLookedUpOnce) {
   std::map<std::string, int> counts;
   for (const std::string& path : files.looks) ++counts[path];
   for (const auto& [path, count] : counts) EXPECT_EQ(count, 1) << path;
-  // notepad.exe: in the second folder; nothere.exe: in all three.
-  EXPECT_EQ(files.looks.size(), 1u + 2u + 3u);
+  // notepad.exe: in the second folder; nothere.exe: in all five.
+  EXPECT_EQ(files.looks.size(), 1u + 2u + 5u);
 }
 
 // Closeness: how many letters apart, with a swap of two neighbours as one.
@@ -334,6 +391,13 @@ Analysis Analyze(const std::string& script) {
   return AnalyzeScript(script, codePage, files);
 }
 
+// The report's last line, whatever the script.
+const std::string kLooksAsYou = "この確認は、確認を実行したアカウントと環境（PATH、ドライブ文字）で調べています。タスクが別のアカウントで動くなら、そのアカウントで確かめてください。";
+
+std::string ReportOf(const Analysis& analysis, const std::string& path, std::size_t limit = 0) {
+  return Report(analysis, path, FakeScriptCodePage(), limit);
+}
+
 std::vector<std::string> ReportLines(const std::string& report) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -345,7 +409,7 @@ std::vector<std::string> ReportLines(const std::string& report) {
 }
 
 TEST(CheckReport, ProblemsThenStepsThenSummary) {
-  const std::string report = Report(
+  const std::string report = ReportOf(
       Analyze("REM 毎晩のバックアップ\r\nRunWait　\"C:\\Tools\\backup.exe\" /all\r\n"
               "RunWait \"C:\\Tools\\backup.exe\" /all\r\nRunWiat \"C:\\Tools\\backup.exe\"\r\n"
               "Run notepad.exe C:\\log.txt\r\nWindowsShutdown"),
@@ -363,14 +427,14 @@ TEST(CheckReport, ProblemsThenStepsThenSummary) {
             "  5: 起動する（終了を待たない）: notepad.exe C:\\log.txt\r\n"
             "  6: Windows のシャットダウンを要求する\r\n"
             "\r\n"
-            "問題が 2 件あります（命令は 3 個）。\r\n");
+            "問題が 2 件あります（命令は 3 個）。\r\n" + kLooksAsYou + "\r\n");
 }
 
 // What the run would hand the system, as the parser cuts it, also where
 // it would fail: no path, or a path that is not quite the one written.
 TEST(CheckReport, StepsShowThePathAndParametersAsCut) {
   const std::vector<std::string> lines = ReportLines(
-      Report(Analyze("RunWait C:\\Tools\\backup.exe /all\r\nRunWait  \"C:\\x.exe\" -q\r\n"
+      ReportOf(Analyze("RunWait C:\\Tools\\backup.exe /all\r\nRunWait  \"C:\\x.exe\" -q\r\n"
                      "RunWait \"C:\\x.exe\"-q\r\n"
                      "RunWait \"C:\\Tools\\backup.exe\" \"two words\"\r\nRun  notepad.exe  /p\r\n"),
              "d.pns"));
@@ -384,17 +448,39 @@ TEST(CheckReport, StepsShowThePathAndParametersAsCut) {
                 "  5: 起動する（終了を待たない）:  notepad.exe  /p"}));
 }
 
+// Whatever the script's bytes, the report is text in its code page: a
+// byte that begins no character (a lead byte at a line's end, a byte the
+// code page leaves out) shows as 〓, in the problem lines as in the steps,
+// and the summary says so once.
+TEST(CheckReport, BytesTheCodePageCannotShowAreMarked) {
+  const std::vector<std::string> lines = ReportLines(ReportOf(
+      Analyze("Run x\x81\r\nRunWait \"C:\\Tools\\backup.exe\" \xFF\xA0表\r\nRun \x82\xA0\x80"),
+      "e.pns"));
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()),
+            (std::vector<std::string>{
+                "  1: 起動する（終了を待たない）: x〓",
+                "  2: 起動して終了を待つ: C:\\Tools\\backup.exe  パラメーター: 〓〓表",
+                "  3: 起動する（終了を待たない）: あ〓",
+                "",
+                "問題が 2 件あります（命令は 3 個）。",
+                "この PC の文字コードで表せないバイトは「〓」にして表示しました（6 か所）。",
+                kLooksAsYou,
+            }));
+}
+
 TEST(CheckReport, ACleanScriptAndAnEmptyOne) {
   EXPECT_EQ(
-      ReportLines(Report(Analyze("RunWait \"C:\\Tools\\backup.exe\"\r\nWindowsReboot"), "a.pns")),
+      ReportLines(ReportOf(Analyze("RunWait \"C:\\Tools\\backup.exe\"\r\nWindowsReboot"), "a.pns")),
       (std::vector<std::string>{
           "スクリプト a.pns を確かめました（何も実行していません）。", "",
           "実行する内容（上から順に）:", "  1: 起動して終了を待つ: C:\\Tools\\backup.exe",
-          "  2: Windows の再起動を要求する", "", "問題は見つかりませんでした（命令は 2 個）。"}));
-  EXPECT_EQ(ReportLines(Report(Analyze("REM nothing\r\n"), "b.pns")),
+          "  2: Windows の再起動を要求する", "", "問題は見つかりませんでした（命令は 2 個）。",
+          kLooksAsYou}));
+  EXPECT_EQ(ReportLines(ReportOf(Analyze("REM nothing\r\n"), "b.pns")),
             (std::vector<std::string>{"スクリプト b.pns を確かめました（何も実行していません）。", "",
                                       "実行する命令はありません。", "",
-                                      "問題は見つかりませんでした（命令は 0 個）。"}));
+                                      "問題は見つかりませんでした（命令は 0 個）。", kLooksAsYou}));
 }
 
 // Every problem has its line that begins "N行目:", and no other line of the
@@ -405,7 +491,7 @@ TEST(CheckReport, OnlyProblemLinesBeginWithTheirLineNumber) {
   for (const LineCase& c : kProblemCases) script += c.script + "\r\n";
   script += "Run 12行目: x.exe\r\nRunWait \"12行目: \" 3行目:\r\n";
   const Analysis a = Analyze(script);
-  const std::vector<std::string> lines = ReportLines(Report(a, "12行目: .pns"));
+  const std::vector<std::string> lines = ReportLines(ReportOf(a, "12行目: .pns"));
   std::size_t numbered = 0;
   for (const std::string& line : lines) {
     std::size_t digits = 0;
@@ -419,10 +505,31 @@ TEST(CheckReport, OnlyProblemLinesBeginWithTheirLineNumber) {
   EXPECT_GT(a.findings.size(), 50u);
 }
 
+// A short script's text is held inside the analysis object itself
+// (small-string storage), so moving the analysis moves its text: what it
+// reports comes from the analysis it is, wherever it was made, and a frame
+// that is gone is never read.
+TEST(CheckReport, AMovedAnalysisReportsItsOwnText) {
+  const auto madeInAFrameThatEnds = [](const std::string& script) {
+    struct {
+      Analysis analysis;
+    } frame{Analyze(script)};
+    return std::move(frame.analysis);
+  };
+  const Analysis returned = madeInAFrameThatEnds("Run notepad.exe");
+  Analysis first = Analyze("RunWait \"b\" /q");
+  const Analysis moved = std::move(first);
+  first = Analyze("Run zzzzzzzzz");
+  const std::vector<std::string> lines = ReportLines(ReportOf(returned, "a.pns"));
+  EXPECT_EQ(lines.at(3), "  1: 起動する（終了を待たない）: notepad.exe");
+  const std::vector<std::string> movedLines = ReportLines(ReportOf(moved, "b.pns"));
+  EXPECT_EQ(movedLines.at(5), "  1: 起動して終了を待つ: b  パラメーター: /q");
+}
+
 TEST(CheckReport, ALimitCountsWhatIsLeftOut) {
   std::string script;
   for (int i = 0; i < 5; ++i) script += "Run notepad.exe\r\nRunWiat \"x\"\r\n";
-  const std::vector<std::string> lines = ReportLines(Report(Analyze(script), "c.pns", 2));
+  const std::vector<std::string> lines = ReportLines(ReportOf(Analyze(script), "c.pns", 2));
   const std::vector<std::string> expected = {
       "スクリプト c.pns を確かめました（何も実行していません）。",
       "",
@@ -438,6 +545,7 @@ TEST(CheckReport, ALimitCountsWhatIsLeftOut) {
       "（pnscript.exe /check スクリプト > report.txt）。",
       "",
       "問題が 5 件あります（命令は 5 個）。",
+      kLooksAsYou,
   };
   EXPECT_EQ(lines, expected);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "script/read.h"
 #include "tests/unit/fake_code_page.h"
 #include "tests/unit/unicode_bytes.h"
 
@@ -111,6 +112,44 @@ TEST(ScriptText, BytesThatEncodeNothingMakeTheirLineUnusable) {
     EXPECT_EQ(decoded->text, *c.expected);
     EXPECT_EQ(decoded->badLine, c.badLine);
     EXPECT_FALSE(codePage.sawLoneSurrogate);
+  }
+}
+
+// The one reader of the run, the check and the editor: the text with its
+// encoding, where it cannot go on, and a file that was saved as UTF-8
+// without a signature (which is read in the code page all the same).
+TEST(ReadScript, TextEncodingUnusableLineAndUtf8WithoutSignature) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    ScriptEncoding encoding;
+    size_t unusableLine;
+    bool looksLikeUtf8;
+  } cases[] = {
+      {"Shift-JIS", "Run \x82\xA0\r\nRun \x95\x5C", "Run \x82\xA0\r\nRun \x95\x5C",
+       ScriptEncoding::CodePage, 0, false},
+      {"ASCII", "Run a\r\n", "Run a\r\n", ScriptEncoding::CodePage, 0, false},
+      {"empty", "", "", ScriptEncoding::CodePage, 0, false},
+      {"UTF-8 without a signature", "REM\r\nRun \xE3\x81\x82", "REM\r\nRun \xE3\x81\x82",
+       ScriptEncoding::CodePage, 0, true},
+      {"a NUL ends the text, and what follows it is not looked at", "Run a\0\xE3\x81\x82"s,
+       "Run a", ScriptEncoding::CodePage, 0, false},
+      {"broken UTF-8 is no UTF-8", "Run \xE3\x81", "Run \xE3\x81", ScriptEncoding::CodePage, 0,
+       false},
+      {"UTF-8", "\xEF\xBB\xBFRun \xE3\x81\x82", "Run \x82\xA0", ScriptEncoding::Utf8, 0, false},
+      {"UTF-16 LE", "\xFF\xFE" "a\0"s, "a", ScriptEncoding::Utf16Le, 0, false},
+      {"UTF-16 BE", "\xFE\xFF" "\0a"s, "a", ScriptEncoding::Utf16Be, 0, false},
+      {"a character the code page lacks", "\xEF\xBB\xBF" "a\r\n\xC2\xA5\r\nb", "a\r\n",
+       ScriptEncoding::Utf8, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptText read = ReadScript(c.bytes, FakeCodePage());
+    EXPECT_EQ(read.text, c.text);
+    EXPECT_EQ(read.encoding, c.encoding);
+    EXPECT_EQ(read.unusableLine, c.unusableLine);
+    EXPECT_EQ(read.looksLikeUtf8, c.looksLikeUtf8);
   }
 }
 

@@ -351,12 +351,13 @@ TEST_F(DocumentTest, OpenConvertsAFileWithASignature) {
     const char* name;
     std::string bytes;
     const char* text;  // nothing: the open fails
+    std::size_t unusableLine;
   } cases[] = {
-      {"UTF-8", "\xEF\xBB\xBFRun \"\xE8\xA1\xA8\xE3\x82\xBD\"\nRun b\r", "Run \"表ソ\"\r\nRun b\r\n"},
-      {"UTF-16 LE", "\xFF\xFE" "a\0\r\0\x68\x88\0\0x\0"s, "a\r\n表"},
-      {"UTF-16 BE", "\xFE\xFF" "\0a\0\n\0\r\x30\xBD"s, "a\r\n\r\nソ"},
-      {"a yen sign", "\xEF\xBB\xBFRun a\r\nRun C:\\a\xC2\xA5" "b.exe", nullptr},
-      {"a lone surrogate", "\xFF\xFE" "a\0\x00\xD8"s, nullptr},
+      {"UTF-8", "\xEF\xBB\xBFRun \"\xE8\xA1\xA8\xE3\x82\xBD\"\nRun b\r", "Run \"表ソ\"\r\nRun b\r\n", 0},
+      {"UTF-16 LE", "\xFF\xFE" "a\0\r\0\x68\x88\0\0x\0"s, "a\r\n表", 0},
+      {"UTF-16 BE", "\xFE\xFF" "\0a\0\n\0\r\x30\xBD"s, "a\r\n\r\nソ", 0},
+      {"a yen sign", "\xEF\xBB\xBFRun a\r\nRun C:\\a\xC2\xA5" "b.exe", nullptr, 2},
+      {"a lone surrogate", "\xFF\xFE" "a\0\x00\xD8"s, nullptr, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,7 +377,7 @@ TEST_F(DocumentTest, OpenConvertsAFileWithASignature) {
       document.Open();
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), FormatMessage1(texts::kFileOpenError, kB));
+      EXPECT_EQ(std::string(e.what()), UnusableCharacterMessage(kB, c.unusableLine));
     }
     EXPECT_EQ(view.text, "Run a");
     EXPECT_FALSE(view.modified);
