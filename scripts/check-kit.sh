@@ -7,7 +7,10 @@
 # kit's results with the suite's JUnit file, when one is given: the same
 # tests must pass. Prints the kit's summary.
 #
-#   scripts/check-kit.sh [SUITE-JUNIT.xml]
+#   scripts/check-kit.sh [SUITE-JUNIT.xml...]
+#
+# Several JUnit files of the suite: a later one's result of a test stands
+# (the run of the failed tests again, alone, after the first).
 #
 # Everything lives in build/kit-run: the unpacked kit (its summary.txt and
 # test-results.xml), its Wine prefix and Xvfb, and the small filesystems
@@ -16,7 +19,6 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-SUITE_JUNIT=${1:-}
 VERSION=$(scripts/version.sh)
 ZIP=$ROOT/dist/pnscript-tests-$VERSION-win64.zip
 RUN=$ROOT/build/kit-run
@@ -67,37 +69,43 @@ if ! grep -q '^System code page: 1252,' "$RUN/kit/summary.txt" 2>/dev/null; then
   status=1
 fi
 
-if [ -n "$SUITE_JUNIT" ]; then
+if [ $# -gt 0 ]; then
   # The same tests pass in both; a test of one that the other lacks is named.
-  python3 - "$SUITE_JUNIT" "$RUN/kit/test-results.xml" <<'PYTHON' || status=1
+  python3 - "$RUN/kit/test-results.xml" "$@" <<'PYTHON' || status=1
 import sys
 import xml.etree.ElementTree as ET
 
 
-def results(path):
+def results(paths):
     found = {}
-    for case in ET.parse(path).iter("testcase"):
-        if case.find("failure") is not None or case.get("status") == "fail":
-            found[case.get("name")] = "failed"
-        elif case.find("skipped") is not None or case.get("status") in ("notrun", "disabled"):
-            found[case.get("name")] = "skipped"
-        else:
-            found[case.get("name")] = "passed"
+    for path in paths:
+        for case in ET.parse(path).iter("testcase"):
+            # ctest names a parameterised test with its parameter after "  #".
+            name = case.get("name").split("  #")[0]
+            if case.find("failure") is not None or case.get("status") == "fail":
+                found[name] = "failed"
+            elif case.find("skipped") is not None or case.get("status") in ("notrun", "disabled"):
+                found[name] = "skipped"
+            else:
+                found[name] = "passed"
     return found
 
 
-suite, kit = results(sys.argv[1]), results(sys.argv[2])
-differ = sorted(n for n in suite.keys() & kit.keys() if suite[n] != kit[n])
-print(f"check-kit: {len(suite.keys() & kit.keys())} tests in both; "
-      f"passed in the suite {sum(s == 'passed' for s in suite.values())}, "
-      f"in the kit {sum(s == 'passed' for s in kit.values())}")
+kit, suite = results(sys.argv[1:2]), results(sys.argv[2:])
+both = suite.keys() & kit.keys()
+differ = sorted(n for n in both if suite[n] != kit[n])
+print(f"check-kit: {len(both)} tests in both; passed in the suite "
+      f"{sum(suite[n] == 'passed' for n in both)}, in the kit {sum(kit[n] == 'passed' for n in both)}")
 for n in sorted(suite.keys() - kit.keys()):
     print(f"  only in the suite (not a test of e2e_tests.exe): {n}")
+# Only the power stand-in's test is the kit's own; any other is a test the
+# suite did not run.
+missing = sorted(n for n in kit.keys() - suite.keys() if not n.startswith("PowerStandInTest."))
 for n in sorted(kit.keys() - suite.keys()):
     print(f"  only in the kit ({kit[n]}): {n}")
 for n in differ:
     print(f"  DIFFERS: {n}: {suite[n]} in the suite, {kit[n]} in the kit")
-sys.exit(1 if differ else 0)
+sys.exit(1 if differ or missing else 0)
 PYTHON
 fi
 if [ $status -ne 0 ]; then

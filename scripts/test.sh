@@ -158,6 +158,9 @@ run_ctest win64 --timeout 300 -j2 || wine_status=$?
 # printed the first time: it needs something of its neighbours (the focus,
 # the processor) and wants mending. A test that fails alone fails the run.
 first_failures=""
+# The first pass's results, which the run again below replaces; the kit's
+# are compared with both.
+cp "$(junit win64)" "$ROOT/build/win64/Testing/junit-first.xml" 2>/dev/null || true
 if [ $wine_status -ne 0 ]; then
   first_failures=$(scripts/show-failures.sh "$(junit win64)")
   step "the failed tests once more, one at a time"
@@ -175,7 +178,7 @@ release_status=0
 wait $release_pid || release_status=$?
 kit_status=0
 if [ $release_status -eq 0 ]; then
-  scripts/check-kit.sh "$(junit win64)" >"$LOGS/kit.log" 2>&1 &
+  scripts/check-kit.sh "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" >"$LOGS/kit.log" 2>&1 &
   kit_pid=$!
 fi
 fuzz_status=0
