@@ -22,7 +22,9 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$other/src"
 
-PNS_RELEASE_BUILD="$other/build" PNS_DIST="$other/dist" "$other/src/scripts/release.sh" >/dev/null
+# The zips that SHA256SUMS lists; not the test kit.
+PNS_RELEASE_KIT=0 PNS_RELEASE_BUILD="$other/build" PNS_DIST="$other/dist" \
+  "$other/src/scripts/release.sh" >/dev/null
 echo "this tree ($ROOT):"
 cat dist/SHA256SUMS
 echo "a copy in $other/src, built in $other/build:"

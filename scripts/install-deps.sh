@@ -10,7 +10,7 @@ PACKAGES="cmake g++ make ninja-build googletest libgtest-dev clang libclang-rt-1
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
   mingw-w64-x86-64-dev mingw-w64-i686-dev \
   wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales xdotool \
-  python3 icoutils unzip shellcheck $*"
+  python3 python3-yaml icoutils unzip shellcheck $*"
 
 # One query for all of them: every command runs this first, and a process
 # per package costs seconds on a loaded machine.

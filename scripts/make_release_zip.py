@@ -53,7 +53,11 @@ def main():
             entries.append((f"examples/{name}", example(os.path.join(examples, name)), 0o644))
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n" for name, data, _ in entries)
     entries.append(("SHA256SUMS", sums.encode("ascii"), 0o644))
+    write_zip(out, entries)
 
+
+def write_zip(out, entries):
+    """Writes (name, bytes, mode) entries in their order, at SOURCE_DATE_EPOCH."""
     # Zip times are local times without a zone: the commit's time in UTC.
     stamp = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
     stamp = max(stamp, (1980, 1, 1, 0, 0, 0))

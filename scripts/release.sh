@@ -1,6 +1,9 @@
 #!/bin/bash
 # Builds the release: dist/pnscript-VERSION-win64.zip and
-# dist/pnscript-VERSION-win32.zip, and dist/SHA256SUMS of both.
+# dist/pnscript-VERSION-win32.zip, and dist/SHA256SUMS of both; and the
+# test kit for a real Windows, dist/pnscript-tests-VERSION-win64.zip
+# (README: Contributing), which is for testers, not users, and so not in
+# SHA256SUMS. PNS_RELEASE_KIT=0 leaves the kit out.
 #
 #   scripts/release.sh
 #
@@ -44,6 +47,21 @@ for arch in win64 win32; do
 done
 # CR LF, as the zips' own list: the file is read on Windows (certutil,
 # Get-FileHash, Notepad); sha256sum -c takes either.
+if [ "${PNS_RELEASE_KIT:-1}" != 0 ]; then
+  # In a tree of its own (preset kit-win64), whose copy of the tool records
+  # restart, shutdown and hibernation requests instead of sending them: it
+  # runs on testers' PCs. Made sure of in the exe itself.
+  cmake -S . --preset kit-win64 -B "$BUILD/kit/win64" >/dev/null
+  cmake --build "$BUILD/kit/win64" --target pns_kit -j"$(nproc)" >/dev/null
+  for exe in pnscript.exe tests/e2e/pnscript_system_cp.exe tests/e2e/pnscript_utf8.exe; do
+    if x86_64-w64-mingw32-objdump -p "$BUILD/kit/win64/$exe" |
+      grep -qwE 'ExitWindowsEx|SetSystemPowerState'; then
+      echo "release: the kit's $exe imports a power request" >&2
+      exit 1
+    fi
+  done
+  python3 scripts/make_kit_zip.py "$DIST/pnscript-tests-$VERSION-win64.zip" "$BUILD/kit/win64" .
+fi
 (cd "$DIST" && sha256sum "pnscript-$VERSION-win64.zip" "pnscript-$VERSION-win32.zip" |
   sed 's/$/\r/' >SHA256SUMS)
 ls -l "$DIST"

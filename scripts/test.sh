@@ -4,12 +4,14 @@
 # Windows; runs the unit tests natively, under the sanitizers and under
 # Wine, checks the exes' imports, and runs the end-to-end tests under Wine;
 # beside those, the fuzzers and the release builds (the zips for 64-bit and
-# 32-bit Windows, and a second build elsewhere that must give the same
-# bytes); last, the shipped examples from the unpacked zip.
+# 32-bit Windows, the test kit, and a second build elsewhere that must give
+# the same bytes); then the test kit, unpacked, runs the end-to-end tests
+# again in an English-locale Wine; last, the shipped examples from the
+# unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
-# Both check the shell scripts (shellcheck) and the folders' layering beside
-# the builds. Each build and each side job logs to build/logs/NAME.log,
+# Both check the shell scripts (shellcheck), the folders' layering and that
+# the CI workflows parse, beside the builds. Each build and each side job logs to build/logs/NAME.log,
 # shown when it fails. Each step's line shows the seconds since the start
 # and the processor seconds spent so far (of the jobs finished by then).
 set -euo pipefail
@@ -109,8 +111,9 @@ scripts/install-deps.sh
 # A tree made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
-# The shell scripts (shellcheck) and the include directions of the folders.
-source_checks() { scripts/check-shell.sh && scripts/check-layers.sh; }
+# The shell scripts (shellcheck), the include directions of the folders, and
+# the CI workflows, which run only on a hosted machine: here, that they parse.
+source_checks() { scripts/check-shell.sh && scripts/check-layers.sh && scripts/check-workflows.py; }
 
 if [ $QUICK -eq 1 ]; then
   step "beside each other: shell and layer checks; builds: native, the unit tests with the sanitizers"
@@ -185,6 +188,9 @@ trap pns_wine_down EXIT
 wine_status=0
 # Two at a time, whatever the machine: the tests were checked for that.
 run_ctest win64 --timeout 300 -j2 || wine_status=$?
+# The first pass's results, which the run again below replaces; the kit's
+# run is compared with them.
+cp "$(junit win64)" "$ROOT/build/win64/Testing/junit-first.xml" 2>/dev/null || true
 # A test that failed beside another is run once more, alone. If it passes
 # then, the run goes on, but the test is named at the end with what it
 # printed the first time: it needs something of its neighbours (the focus,
@@ -197,15 +203,21 @@ if [ $wine_status -ne 0 ]; then
   run_ctest win64 --timeout 300 --rerun-failed || wine_status=$?
 fi
 
-# A further pass of the suite under Wine (another prefix, another locale)
-# goes here, after the first: two passes at once would run four Wine tests
-# on two cores, and the jobs above are done by now or nearly.
+# The second pass of the suite, from the test kit that the release made,
+# unpacked, in a prefix of code page 1252: after the first, not beside it,
+# since two passes at once would run four Wine tests on two cores.
+step "the test kit, unpacked, under Wine in an English locale, beside what is left of the side jobs"
+side_status=0
+wait $release || side_status=1
+kit_status=0
+if [ $side_status -eq 0 ]; then
+  logged kit scripts/check-kit.sh "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" ||
+    kit_status=$?
+fi
 
 step "the jobs beside the Wine tests: native unit tests, sanitizers and fuzzing, release"
-side_status=0
 wait $native || side_status=1
 if wait $sanitize; then tail -n 12 "$LOGS/sanitize-and-fuzz.log"; else side_status=1; fi
-wait $release || side_status=1
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
@@ -214,14 +226,17 @@ if [ -n "$first_failures" ]; then
   step "tests under Wine that failed beside another test; what they printed last"
   printf '%s\n' "$first_failures"
 fi
-if [ $wine_status -ne 0 ] || [ $side_status -ne 0 ]; then
+if [ $wine_status -ne 0 ] || [ $side_status -ne 0 ] || [ $kit_status -ne 0 ]; then
   if [ $wine_status -ne 0 ]; then
     step "tests under Wine that failed again alone; what they printed last"
     scripts/show-failures.sh "$(junit win64)"
   fi
-  echo "tests failed: under Wine (exit $wine_status), beside them (exit $side_status; logs above)" >&2
+  echo "tests failed: under Wine (exit $wine_status), beside them (exit $side_status), the kit (exit $kit_status; logs above)" >&2
   exit 1
 fi
+
+step "the test kit's results beside the suite's"
+sed -n '/^pnscript test kit/,$p' "$LOGS/kit.log"
 
 step "release: the zips, and the same bytes from a copy in another folder"
 sed -n '/^this tree/,$p' "$LOGS/release.log"

@@ -36,6 +36,24 @@ STARTUPINFOA StartupRecordForChild() {
   return startup;
 }
 
+#ifdef PNS_POWER_STAND_IN
+// The test kit's copy of the tool, run on a tester's own PC: a restart,
+// shutdown or hibernation request is appended as a line to the file that
+// PNS_POWER_LOG names, and never sent.
+void RecordPowerRequest(const char* call, unsigned first, unsigned second) {
+  char path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("PNS_POWER_LOG", path, sizeof path);
+  if (length == 0 || length >= sizeof path) return;
+  UniqueHandle file(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return;
+  char line[96];
+  const int n = wsprintfA(line, "%s 0x%x 0x%x\r\n", call, first, second);
+  DWORD written = 0;
+  ::WriteFile(file.Get(), line, static_cast<DWORD>(n), &written, nullptr);
+}
+#endif
+
 }  // namespace
 
 bool Win32SystemActions::FileExists(const std::string& path) { return win::FileExists(path); }
@@ -104,13 +122,23 @@ void Win32SystemActions::EnableShutdownPrivilege() {
 }
 
 SystemActions::RequestResult Win32SystemActions::ExitWindowsEx(unsigned flags, unsigned reserved) {
+#ifdef PNS_POWER_STAND_IN
+  RecordPowerRequest("ExitWindowsEx", flags, reserved);
+  return {true, 0};
+#else
   if (::ExitWindowsEx(flags, reserved)) return {true, 0};
   return {false, static_cast<std::int32_t>(GetLastError())};
+#endif
 }
 
 SystemActions::RequestResult Win32SystemActions::SetSystemPowerState(bool suspend, bool force) {
+#ifdef PNS_POWER_STAND_IN
+  RecordPowerRequest("SetSystemPowerState", suspend, force);
+  return {true, 0};
+#else
   if (::SetSystemPowerState(suspend, force)) return {true, 0};
   return {false, static_cast<std::int32_t>(GetLastError())};
+#endif
 }
 
 }  // namespace pns::win

@@ -483,7 +483,7 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   const SaveCase& row = GetParam();
   if (row.target == SaveTarget::FullDisk) {
     if (!Exists(TinyFs() + "\\mounted")) {
-      GTEST_SKIP() << "no small filesystem mounted at " << TinyFs() << " (needs root)";
+      GTEST_SKIP() << kNoSmallDisk;
     }
     folder = onTinyFs.emplace("save", TinyFs()).Path();
   } else {

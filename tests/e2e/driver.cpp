@@ -110,11 +110,42 @@ std::string FromUnix(const char* unixPath) {
   return path;
 }
 
+bool OnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+#ifdef PNS_KIT
+namespace {
+// The kit is unpacked anywhere: its programs lie beside this one.
+std::string Beside(const char* name) {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path, length < sizeof path ? length : 0);
+  return folder.substr(0, folder.rfind('\\') + 1) + name;
+}
+// A Windows path from the environment (the kit's caller mounted a small
+// filesystem there), or "" for none.
+std::string FromEnvironment(const char* name) {
+  char value[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+}  // namespace
+
+std::string PnscriptExe() { return Beside("pnscript.exe"); }
+std::string PnscriptSystemCodePageExe() { return Beside("pnscript_system_cp.exe"); }
+std::string PnscriptUtf8Exe() { return Beside("pnscript_utf8.exe"); }
+std::string ProbeExe() { return Beside("probe.exe"); }
+std::string FaultsDll() { return Beside("faults.dll"); }
+std::string TinyFs() { return FromEnvironment("PNS_TINY_FS"); }
+std::string FewInodes() { return FromEnvironment("PNS_FEW_INODES"); }
+#else
 std::string PnscriptExe() { return FromUnix(PNS_EXE_UNIX); }
 std::string PnscriptSystemCodePageExe() { return FromUnix(PNS_EXE_SYSTEM_CP_UNIX); }
 std::string PnscriptUtf8Exe() { return FromUnix(PNS_EXE_UTF8_UNIX); }
 std::string ProbeExe() { return FromUnix(PNS_PROBE_UNIX); }
 std::string FaultsDll() { return FromUnix(PNS_FAULTS_UNIX); }
+std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
+std::string FewInodes() { return FromUnix(PNS_FEW_INODES_UNIX); }
+#endif
 
 TempDir::TempDir(const std::string& nameHint, const std::string& parent) {
   static int counter = 0;
@@ -182,9 +213,6 @@ std::vector<std::string> ListFolder(const std::string& folder) {
   return names;
 }
 
-std::string TinyFs() { return FromUnix(PNS_TINY_FS_UNIX); }
-std::string FewInodes() { return FromUnix(PNS_FEW_INODES_UNIX); }
-
 void FillDisk(const std::string& folder, size_t room) {
   const std::string slack = folder + "\\slack";
   WriteBytes(slack, std::string(room, 's'));
@@ -205,6 +233,12 @@ bool HeldFile::Hold(const std::string& path, DWORD access, DWORD share) {
   file_ = CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                       nullptr);
   return Held();
+}
+
+bool HeldFile::LockAll() {
+  OVERLAPPED from = {};
+  return LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                    &from) != FALSE;
 }
 
 void HeldFile::Release() {
@@ -285,7 +319,10 @@ Pnscript::Pnscript(const std::wstring& tail, const std::string& probeLog) {
   SetEnvironmentVariableA("PNS_PROBE_LOG", probeLog.empty() ? nullptr : probeLog.c_str());
   SetEnvironmentVariableA("PNS_FAULT", nullptr);
   const std::string exe = PnscriptExe();
-  const std::wstring wideExe(exe.begin(), exe.end());  // a build path: ASCII
+  // The kit may be unpacked in a folder with a name beyond ASCII.
+  std::wstring wideExe(exe.size(), L'\0');
+  wideExe.resize(static_cast<size_t>(MultiByteToWideChar(
+      CP_ACP, 0, exe.data(), static_cast<int>(exe.size()), wideExe.data(), static_cast<int>(wideExe.size()))));
   std::wstring commandLine = L"\"" + wideExe + L"\"" + tail;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -515,6 +552,16 @@ double UnixCpuSeconds(int unixPid) {
   }
   constexpr double kTicksPerSecond = 100.0;  // USER_HZ on Linux
   return static_cast<double>(utime + stime) / kTicksPerSecond;
+}
+
+double CpuSeconds(HANDLE process) {
+  if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return -1;
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;  // 100 ns units
 }
 
 UnseenStation::UnseenStation() {

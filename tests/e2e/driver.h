@@ -35,6 +35,9 @@ constexpr DWORD kRunTimeoutMs = 30000;
 
 // A Unix path as Wine shows it, on drive Z:.
 std::string FromUnix(const char* unixPath);
+// Whether the tests run under Wine rather than on Windows itself (the test
+// kit runs on both).
+bool OnWine();
 
 // Where the programs under test are (Windows paths).
 std::string PnscriptExe();
@@ -77,6 +80,10 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // files.
 std::string TinyFs();
 std::string FewInodes();
+// Why the tests that need them skip where they are missing.
+inline constexpr char kNoSmallDisk[] =
+    "no small disk mounted: mounting one is a right this user lacks "
+    "(root under Wine, an administrator on Windows)";
 // Fills the disk that holds folder, all but `room` bytes, with the files
 // "slack" and "filler" in folder.
 void FillDisk(const std::string& folder, size_t room);
@@ -98,6 +105,8 @@ class HeldFile {
   // Opens the existing file (letting go of any held before); true if held.
   bool Hold(const std::string& path, DWORD access = GENERIC_READ | GENERIC_WRITE, DWORD share = 0);
   bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+  // Locks every byte, so that another handle's reads of it fail.
+  bool LockAll();
   void Release();
 
  private:
@@ -269,6 +278,8 @@ int UnixPidWithArgument(const std::string& needle);
 // utime + stime of a Linux process in seconds; a negative value once it has
 // gone.
 double UnixCpuSeconds(int unixPid);
+// The same on Windows, which answers for another process.
+double CpuSeconds(HANDLE process);
 
 // Polls a condition every 10 ms until it holds or the time is up.
 template <typename F>

@@ -139,14 +139,17 @@ TEST_F(RunModeTest, WaitingForARunWaitProgramCostsAlmostNoProcessorTime) {
   Pnscript app(" \"" + script + "\"", log);
 
   int unixPid = 0;
-  ASSERT_TRUE(WaitFor([&] { return (unixPid = UnixPidWithArgument(script)) != 0; }, 5000));
+  if (OnWine()) {
+    ASSERT_TRUE(WaitFor([&] { return (unixPid = UnixPidWithArgument(script)) != 0; }, 5000));
+  }
+  const auto cpuSeconds = [&] { return OnWine() ? UnixCpuSeconds(unixPid) : CpuSeconds(app.Process()); };
   // Measured inside the sleep, from a moment after the start until shortly
   // before the end, while the process can still be read.
   Sleep(500);
-  const double cpuFrom = UnixCpuSeconds(unixPid);
+  const double cpuFrom = cpuSeconds();
   const ULONGLONG from = GetTickCount64();
   Sleep(2000);
-  const double cpuTo = UnixCpuSeconds(unixPid);
+  const double cpuTo = cpuSeconds();
   const double wall = static_cast<double>(GetTickCount64() - from) / 1000.0;
   ASSERT_GE(cpuFrom, 0);
   ASSERT_GE(cpuTo, 0) << "the run ended before the probe's sleep did";
@@ -275,10 +278,10 @@ TEST_P(SessionEndCodeTest, EndsWithTheCodeItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, SessionEndCodeTest,
     ::testing::Values(
-        SessionEndCase{"at_a_failed_runs_box", "RunWait \"Z:\\nowhere\\x.exe\"\r\nRunWait \"%s\"\r\n",
+        SessionEndCase{"at_a_failed_runs_box", "RunWait \"C:\\pns-nowhere\\x.exe\"\r\nRunWait \"%s\"\r\n",
                        SessionEndCase::At::ErrorBox, 1},
         SessionEndCase{"in_the_editor_after_a_failed_run",
-                       "RunWait \"Z:\\nowhere\\x.exe\"\r\nRunWait \"%s\"\r\n",
+                       "RunWait \"C:\\pns-nowhere\\x.exe\"\r\nRunWait \"%s\"\r\n",
                        SessionEndCase::At::Editor, 1},
         SessionEndCase{"during_the_wait_of_a_run_going_well", "RunWait \"%s\" --sleep=5000\r\n",
                        SessionEndCase::At::Wait, 0}),

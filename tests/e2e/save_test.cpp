@@ -5,6 +5,7 @@
 // else has its name, files that read short or fail to read, and files that
 // another program holds open.
 #include <gtest/gtest.h>
+#include <winioctl.h>
 
 #include <string>
 #include <vector>
@@ -23,8 +24,6 @@ using pns::kCmdSaveAs;
 
 std::string NamePart(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
-
-bool IsWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 // Where the file that path names really is, links followed.
 std::string FinalPath(const std::string& path) {
@@ -73,10 +72,51 @@ std::string RunLinux(const std::string& folder, const std::string& command) {
   return output;
 }
 
-// What the symbolic link name in folder leads to, as Linux stores it; ""
-// for anything else. From the Linux side, since Wine shows a link to a file
-// as the file, and a link to nothing or a loop not at all.
+// A symbolic link's reparse data on Windows (REPARSE_DATA_BUFFER, which the
+// user-mode headers lack).
+struct SymbolicLinkReparse {
+  DWORD tag;
+  WORD dataLength;
+  WORD reserved;
+  WORD substituteNameOffset;
+  WORD substituteNameLength;
+  WORD printNameOffset;
+  WORD printNameLength;
+  DWORD flags;
+  wchar_t names[1];
+};
+
+// On Windows: the target as the link stores it, with "/" as the tests
+// write it; "" for anything but a symbolic link.
+std::string WindowsLinkTarget(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::vector<BYTE> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  const BOOL read = DeviceIoControl(file, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()), &got, nullptr);
+  CloseHandle(file);
+  const auto* reparse = reinterpret_cast<const SymbolicLinkReparse*>(buffer.data());
+  if (!read || reparse->tag != IO_REPARSE_TAG_SYMLINK) return "";
+  const std::wstring wide(reparse->names + reparse->printNameOffset / sizeof(wchar_t),
+                          reparse->printNameLength / sizeof(wchar_t));
+  std::string target(wide.size() * 2, '\0');
+  target.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                                        target.data(), static_cast<int>(target.size()),
+                                                        nullptr, nullptr)));
+  for (char& c : target) {
+    if (c == '\\') c = '/';
+  }
+  return target;
+}
+
+// What the symbolic link name in folder leads to, as the system stores it;
+// "" for anything else. Under Wine from the Linux side, since Wine shows a
+// link to a file as the file, and a link to nothing or a loop not at all.
 std::string LinkTarget(const std::string& folder, const std::string& name) {
+  if (!OnWine()) return WindowsLinkTarget(folder + "\\" + name);
   std::string target = RunLinux(folder, "readlink " + name);
   while (!target.empty() && target.back() == '\n') target.pop_back();
   // Linux speaks UTF-8; the test, the code page.
@@ -93,14 +133,38 @@ std::string LinkTarget(const std::string& folder, const std::string& name) {
 // and perhaps nowhere). Wine's CreateSymbolicLink does nothing, so the
 // Linux ln makes it.
 bool MakeSymbolicLink(const std::string& folder, const std::string& target, const std::string& link) {
-  if (!IsWine()) {
-    CreateSymbolicLinkA((folder + "\\" + link).c_str(), target.c_str(),
-                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-    return FinalPath(folder + "\\" + link) == FinalPath(folder + "\\" + target);
+  if (!OnWine()) {
+    std::string windowsTarget = target;
+    for (char& c : windowsTarget) {
+      if (c == '/') c = '\\';
+    }
+    return CreateSymbolicLinkA((folder + "\\" + link).c_str(), windowsTarget.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+           LinkTarget(folder, link) == target;
   }
   RunLinux(folder, "ln -s " + target + " " + link);
   return LinkTarget(folder, link) == target;
 }
+
+// Windows lets only administrators, and everybody in Developer Mode, make
+// symbolic links; under Wine the Linux side makes them.
+bool CanMakeSymbolicLinks() {
+  static const bool can = [] {
+    if (OnWine()) return true;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string link = std::string(temp) + "pns-link-" + std::to_string(GetCurrentProcessId());
+    if (!CreateSymbolicLinkA(link.c_str(), "nowhere", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+      return false;
+    }
+    DeleteFileA(link.c_str());
+    return true;
+  }();
+  return can;
+}
+constexpr char kNoSymbolicLinkRight[] =
+    "making symbolic links is a right this user lacks "
+    "(SeCreateSymbolicLinkPrivilege: run as administrator, or turn on Developer Mode)";
 
 // ---------------------------------------------------------------------------
 // After a save the file is still what it was, and nothing is left beside it.
@@ -119,7 +183,8 @@ class KeepTest : public EditorFixture, public ::testing::WithParamInterface<Keep
 
 TEST_P(KeepTest, SaveWritesTheTextAndKeepsTheFileAsItWas) {
   const std::string path = GetParam().setUp(dir.Path());
-  if (path.empty()) GTEST_SKIP() << "the system cannot make these files";
+  if (path.empty() && !CanMakeSymbolicLinks()) GTEST_SKIP() << kNoSymbolicLinkRight;
+  if (path.empty()) GTEST_SKIP() << "the file system cannot make these files";
   ASSERT_NO_FATAL_FAILURE(OpenFile(path, NamePart(path)));
   ASSERT_EQ(EditText(edit), "old");
   SetEditText(edit, "new");
@@ -267,6 +332,7 @@ TEST_F(KeepTest, APlainFileIsReplacedAndALinkedOneWrittenInPlace) {
   WriteBytes(folder + "\\ア.pns", "old");
   WriteBytes(folder + "\\ヂ.pns", "other");
   WriteBytes(folder + "\\t.pns", "old");
+  if (!CanMakeSymbolicLinks()) GTEST_SKIP() << kNoSymbolicLinkRight;
   ASSERT_TRUE(MakeSymbolicLink(folder, "t.pns", "l.pns"));
   const struct {
     const char* opened;
@@ -300,6 +366,7 @@ TEST_F(KeepTest, APlainFileIsReplacedAndALinkedOneWrittenInPlace) {
 // stays as it was.
 TEST_F(KeepTest, SaveAsOntoALinkThatLeadsNowhereIsRefused) {
   const std::string folder = dir.Path();
+  if (!CanMakeSymbolicLinks()) GTEST_SKIP() << kNoSymbolicLinkRight;
   ASSERT_TRUE(MakeSymbolicLink(folder, "nowhere.pns", "dangling.pns"));
   ASSERT_TRUE(MakeSymbolicLink(folder, "loop2.pns", "loop1.pns"));
   ASSERT_TRUE(MakeSymbolicLink(folder, "loop1.pns", "loop2.pns"));
@@ -353,7 +420,7 @@ TEST_F(SaveFolderTest, DeepFolderWithJapaneseNames) {
 // A volume with no free entries: the file may be written, no file may be
 // added beside it.
 TEST_F(SaveFolderTest, FolderThatTakesNoNewFileIsSavedInPlace) {
-  if (!Exists(FewInodes() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
+  if (!Exists(FewInodes() + "\\mounted")) GTEST_SKIP() << kNoSmallDisk;
   TempDir folder("save", FewInodes());
   TempDir filler("fill", FewInodes());
   const std::string path = folder.Path() + "\\x.pns";
@@ -386,7 +453,7 @@ struct DiskFullCase {
 class DiskFullSaveTest : public EditorFixture, public ::testing::WithParamInterface<DiskFullCase> {};
 
 TEST_P(DiskFullSaveTest, KeepsTheOldTextAndEveryLeftover) {
-  if (!Exists(TinyFs() + "\\mounted")) GTEST_SKIP() << "no small filesystem (needs root)";
+  if (!Exists(TinyFs() + "\\mounted")) GTEST_SKIP() << kNoSmallDisk;
   const DiskFullCase& c = GetParam();
   TempDir folder("save", TinyFs());
   const std::string x = folder.Path() + "\\x.pns";
@@ -484,11 +551,22 @@ void ExpectOpenRefused(const std::string& path) {
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {};
 
+// On Windows a read fails where another program has locked the bytes (the
+// open succeeds: it shares reading and writing); no Windows file reads
+// shorter than its size, as Linux's sysfs files do under Wine.
 TEST_P(ReadTest, IsTheFileOpenError) {
-  const std::string path = FromUnix(GetParam().unixPath);
+  TempDir dir("read");
+  std::string path = FromUnix(GetParam().unixPath);
+  HeldFile locker;
+  if (!OnWine()) {
+    if (!GetParam().failing) GTEST_SKIP() << "no file on Windows reads shorter than its size";
+    path = dir / "locked.pns";
+    WriteBytes(path, "Run a\r\n");
+    ASSERT_TRUE(locker.Hold(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    ASSERT_TRUE(locker.LockAll());
+  }
   if (!ReadsAsExpected(path, GetParam().failing)) GTEST_SKIP() << path << " does not read that way here";
   if (GetParam().mode == Mode::Run) {
-    TempDir dir("read");
     ExpectRunRefused(path, dir / "probe.log");
   } else {
     ExpectOpenRefused(path);

@@ -3,6 +3,7 @@
 // Also what a started program receives from the tool's start-up record.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "driver.h"
@@ -34,6 +35,86 @@ class OutputTail {
   std::string path_;
   size_t start_ = 0;
 };
+
+// The tool's entries in the Application event log of Windows itself, from
+// the newest record at construction on: what Event Viewer would list.
+// Under Wine that log is a stub, which prints the entries instead.
+class ApplicationLog {
+ public:
+  struct Entry {
+    WORD type;
+    WORD category;
+    DWORD id;
+    std::wstring firstString;
+  };
+  ApplicationLog() {
+    log_ = OpenEventLogW(nullptr, L"Application");
+    DWORD oldest = 0, count = 0;
+    if (log_ && GetOldestEventLogRecord(log_, &oldest) && GetNumberOfEventLogRecords(log_, &count)) {
+      newest_ = count ? oldest + count - 1 : 0;
+    }
+  }
+  ~ApplicationLog() {
+    if (log_) CloseEventLog(log_);
+  }
+  ApplicationLog(const ApplicationLog&) = delete;
+  ApplicationLog& operator=(const ApplicationLog&) = delete;
+  bool Readable() const { return log_ != nullptr; }
+
+  // The entries of source "pnscript" written since, newest first.
+  std::vector<Entry> Since() const {
+    std::vector<Entry> entries;
+    std::vector<BYTE> buffer(64 * 1024);
+    for (;;) {
+      DWORD read = 0, needed = 0;
+      if (!ReadEventLogW(log_, EVENTLOG_SEQUENTIAL_READ | EVENTLOG_BACKWARDS_READ, 0, buffer.data(),
+                         static_cast<DWORD>(buffer.size()), &read, &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return entries;
+        buffer.resize(needed);
+        continue;
+      }
+      for (DWORD at = 0; at < read;) {
+        const auto* record = reinterpret_cast<const EVENTLOGRECORD*>(buffer.data() + at);
+        if (record->RecordNumber <= newest_) return entries;
+        const auto* source = reinterpret_cast<const wchar_t*>(record + 1);
+        if (std::wstring(source) == L"pnscript") {
+          const auto* strings =
+              reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + record->StringOffset);
+          entries.push_back({record->EventType, record->EventCategory, record->EventID,
+                             record->NumStrings ? std::wstring(strings) : std::wstring()});
+        }
+        at += record->Length;
+      }
+    }
+  }
+
+ private:
+  HANDLE log_ = nullptr;
+  DWORD newest_ = 0;
+};
+
+// The text of Wine's debug form of a string (\XXXX for a character beyond
+// ASCII, \" and \\ escaped; a closing quote ends the string); whole: the
+// form ended with its closing quote, so the text is the entire string.
+std::wstring FromWineForm(const std::string& form, bool* whole) {
+  std::wstring text;
+  *whole = false;
+  for (size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == '"') {
+      *whole = true;
+      break;
+    }
+    if (form[i] != '\\' || i + 1 >= form.size()) {
+      text += static_cast<wchar_t>(static_cast<unsigned char>(form[i]));
+    } else if (std::isxdigit(static_cast<unsigned char>(form[i + 1])) && i + 4 < form.size()) {
+      text += static_cast<wchar_t>(std::stoul(form.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+    } else {
+      text += static_cast<wchar_t>(form[++i]);
+    }
+  }
+  return text;
+}
 
 // The tool's environment gets Wine's event log channel, so that its
 // entries show; restored afterwards.
@@ -101,6 +182,7 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
   }
 
   const OutputTail output;
+  const ApplicationLog applicationLog;
   std::string events;
   DWORD code = 999;
   {
@@ -121,6 +203,23 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
   EXPECT_EQ(code, c.exitCode);
   EXPECT_EQ(ReadProbeLog(log).size(), c.programsRun);
 
+  if (!OnWine()) {
+    ASSERT_TRUE(applicationLog.Readable()) << "cannot open the Application event log";
+    const auto entries = applicationLog.Since();
+    if (!c.eventId) {
+      EXPECT_TRUE(entries.empty()) << entries.size() << " entries";
+      return;
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, c.level);
+    EXPECT_EQ(entries[0].category, 0);
+    EXPECT_EQ(entries[0].id, c.eventId);
+    bool whole = false;
+    const std::wstring expected = FromWineForm(c.eventText, &whole);
+    EXPECT_EQ(whole ? entries[0].firstString : entries[0].firstString.substr(0, expected.size()),
+              expected);
+    return;
+  }
   if (!output.Readable()) {
     std::printf("the event log is checked only when run through scripts/wine-run\n");
     return;
@@ -149,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, UnseenStationTest,
     ::testing::Values(
         UnseenCase{"failing_runwait",
-                   "RunWait \"Z:\\nowhere\\missing.exe\"\r\nRunWait \"%s\" after\r\n", false,
+                   "RunWait \"C:\\pns-nowhere\\missing.exe\"\r\nRunWait \"%s\" after\r\n", false,
                    false, false, nullptr, 1, 0, PNS_EVENT_RUN_FAILED, "Exec Error 3.\""},
         UnseenCase{"unreadable_script", "RunWait \"%s\" never\r\n", true, false, false, nullptr, 1, 0,
                    PNS_EVENT_RUN_FAILED, "\\ff8c\\ff67\\ff72\\ff99 "},
@@ -165,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Started minimised: the run starts at once, as if started normally.
         UnseenCase{"minimised_good_run", "RunWait \"%s\" first\r\nRunWait \"%s\" second\r\n",
                    false, false, true, nullptr, 0, 2, 0, nullptr},
-        UnseenCase{"minimised_failing_runwait", "RunWait \"Z:\\nowhere\\missing.exe\"\r\n", false,
+        UnseenCase{"minimised_failing_runwait", "RunWait \"C:\\pns-nowhere\\missing.exe\"\r\n", false,
                    false, true, nullptr, 1, 0, PNS_EVENT_RUN_FAILED, "Exec Error 3.\""},
         UnseenCase{"minimised_missing_script", "", false, true, true, nullptr, 2, 0, 0, nullptr},
         // Edit mode, which nobody could close there: no editor, code 2, and
