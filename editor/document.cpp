@@ -64,12 +64,13 @@ Outcome Document::Open() {
       newestWritten = *written;
     }
     found.names.push_back(name);
-    AppendFormat(listed, texts::kLeftoverListed, {name, written->shown});
+    AppendFormat(listed, texts::kLeftoverListed, {FileNamePart(name, codePage_), written->shown});
   }
   if (!found.names.empty()) {
     told_ = found;
     const std::string question =
-        FormatText(texts::kLeftoverPrompt, {path, listed, newest, newestWritten.shown});
+        FormatText(texts::kLeftoverPrompt, {path, listed, FileNamePart(newest, codePage_),
+                                            newestWritten.shown, FileNamePart(path, codePage_)});
     switch (dialogs_.Confirm(question)) {
       case Answer::Yes: {
         std::optional<std::string> bytes = files_.Read(newest);

@@ -35,7 +35,8 @@ extern const char kConfirmCancel[];
 extern const char kScriptFilter[];
 extern const char kProgramFilter[];
 // The editor's Open: what a killed save left beside the file (%1 the file,
-// %2 the kLeftoverListed lines, %3 and %4 the newest and its time), and a
+// %2 the kLeftoverListed lines, %3 and %4 the newest and its time, %5 the
+// file's name), and a
 // file saved as UTF-8 without a signature (%1 the file).
 extern const char kLeftoverListed[];
 extern const char kLeftoverPrompt[];

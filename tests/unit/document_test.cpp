@@ -482,9 +482,10 @@ class LeftoverTest : public DocumentTest {
   }
   std::string Question() const {
     std::string listed;
-    AppendFormat(listed, texts::kLeftoverListed, {longName, "t5"});
-    AppendFormat(listed, texts::kLeftoverListed, {shortName, "t7"});
-    return FormatText(texts::kLeftoverPrompt, {kB, listed, shortName, "t7"});
+    const auto name = [](const std::string& path) { return path.substr(path.rfind('\\') + 1); };
+    AppendFormat(listed, texts::kLeftoverListed, {name(longName), "t5"});
+    AppendFormat(listed, texts::kLeftoverListed, {name(shortName), "t7"});
+    return FormatText(texts::kLeftoverPrompt, {kB, listed, name(shortName), "t7", "b.pns"});
   }
   const std::string longName = SaveTempName(kB, 2);
   const std::string shortName = ShortSaveTempName(kB, codePage);
