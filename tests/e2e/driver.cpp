@@ -761,6 +761,14 @@ std::string EditorSession::AnswerReplaceQuestion(HWND fileDialog, int button) {
   return text;
 }
 
+void EditorSession::AnswerFileDialogReplacing(const std::string& path) {
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr) << "no file dialog";
+  FillFileDialog(dialog, path);
+  EXPECT_FALSE(AnswerReplaceQuestion(dialog, IDYES).empty());
+  Finish(dialog);
+}
+
 std::string EditorSession::AnswerBox(const std::string& title, int button) {
   HWND box = WaitMessageBox(app);
   if (!box) {

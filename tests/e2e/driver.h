@@ -350,6 +350,9 @@ class EditorSession {
   // Answers the file dialog that a command brought up with path.
   void AnswerFileDialog(const std::string& path);
   void AnswerFileDialog(const std::wstring& path);
+  // Answers the save dialog with path, a file that is there, and Windows'
+  // question before it is replaced with Yes.
+  void AnswerFileDialogReplacing(const std::string& path);
   // Chooses the command and answers its file dialog with path.
   void ChooseFile(int command, const std::string& path);
   void ChooseFile(int command, const std::wstring& path);
