@@ -179,8 +179,10 @@ TEST(Resources, MessageTableHoldsEveryEventInJapaneseAndEnglish) {
        "で終わりました。タスクの操作に、実行するスクリプトのパスを指定してください。\r\n"
        "コマンド ライン: pnscript.exe \"\""},
       {PNS_EVENT_UNSEEN_EDITOR, english, {"pnscript.exe"},
-       "The editor was asked for on a window station that nobody sees: nothing was opened, and "
-       "the tool ended with exit code 2.\r\nCommand line: pnscript.exe"},
+       "No script was given. Without a script the tool opens its editor, but an editor cannot "
+       "open in a task whose screen nobody sees, so nothing was opened and the tool ended with "
+       "exit code 2. Put the path of the script to run in the task's action.\r\n"
+       "Command line: pnscript.exe"},
       {PNS_EVENT_CHECK_REPORT, japanese, {"問題が 2 件あります（命令は 3 個）。", script},
        "スクリプトの確認 (何も実行していません): 問題が 2 件あります（命令は 3 個）。\r\n"
        "スクリプト: C:\\夜\\night.pns"},
