@@ -49,10 +49,64 @@ Outcome Document::Open() {
       return Outcome::Failed({Failure::Kind::CannotRead, choice.path});
   }
   const std::string& path = choice.path;
+
+  // Asked before the file is read: after a save cut short the file itself
+  // may be gone, and the leftover is all there is.
+  Leftovers found{path, {}};
+  std::string newest;
+  FileWritten newestWritten;
+  std::string listed;
+  for (const std::string& name : SaveTempNames(path, codePage_)) {
+    const std::optional<FileWritten> written = files_.PlainFileWritten(name);
+    if (!written) continue;
+    if (found.names.empty() || written->time > newestWritten.time) {
+      newest = name;
+      newestWritten = *written;
+    }
+    found.names.push_back(name);
+    AppendFormat(listed, texts::kLeftoverListed, {FileNamePart(name, codePage_), written->shown});
+  }
+  if (!found.names.empty()) {
+    told_ = found;
+    const std::string question =
+        FormatText(texts::kLeftoverPrompt, {path, listed, FileNamePart(newest, codePage_),
+                                            newestWritten.shown, FileNamePart(path, codePage_)});
+    switch (dialogs_.Confirm(question)) {
+      case Answer::Yes: {
+        std::optional<std::string> bytes = files_.Read(newest);
+        if (!bytes) return Outcome::Failed({Failure::Kind::CannotRead, newest});
+        const Outcome shown = Show(newest, std::move(*bytes));
+        if (shown.ended != Outcome::Ended::Done) return shown;
+        // Untitled and changed: a save asks where, and nothing is lost by
+        // a close.
+        path_.reset();
+        view_.SetCaption(CaptionFor(texts::kUntitled, codePage_));
+        view_.SetModified(true);
+        return Outcome::Done();
+      }
+      case Answer::No:
+        break;
+      case Answer::Cancel:
+        return Outcome::Cancelled();
+    }
+  }
+
   // Nothing changes until the file has been read and the control holds it.
   std::optional<std::string> bytes = files_.Read(path);
   if (!bytes) return Outcome::Failed({Failure::Kind::CannotRead, path});
-  const ScriptText script = ReadScript(std::move(*bytes), codePage_);
+  const Outcome shown = Show(path, std::move(*bytes));
+  if (shown.ended != Outcome::Ended::Done) return shown;
+  path_ = path;
+  view_.SetCaption(CaptionFor(path, codePage_));
+  return Outcome::Done();
+}
+
+Outcome Document::Show(const std::string& path, std::string bytes) {
+  ScriptText script = ReadScript(bytes, codePage_);
+  // Notepad's "UTF-8": shown as meant, and said, since the run would read
+  // it otherwise.
+  const bool utf8WithoutSignature = script.looksLikeUtf8;
+  if (utf8WithoutSignature) script = ReadAsUtf8(bytes, codePage_);
   // Never a part of the text: a save would write the file cut short.
   if (script.unusableLine != 0) {
     return Outcome::Failed({Failure::Kind::UnusableCharacter, path, script.unusableLine});
@@ -60,21 +114,26 @@ Outcome Document::Open() {
   if (!view_.SetText(NormaliseLineEnds(script.text, codePage_))) {
     return Outcome::Failed({Failure::Kind::TooLarge, path});
   }
-  path_ = path;
-  view_.SetCaption(CaptionFor(path, codePage_));
   // The file differs from what a save writes (Shift-JIS): a change.
   if (script.encoding != ScriptEncoding::CodePage) view_.SetModified(true);
+  if (utf8WithoutSignature) dialogs_.Inform(FormatText(texts::kOpenedUtf8WithoutSignature, {path}));
   return Outcome::Done();
 }
 
 Outcome Document::Write(const std::string& path) {
-  switch (files_.Write(path, view_.Text())) {
+  switch (files_.Write(path, view_.Text(), SaveTempNames(path, codePage_))) {
     case SaveResult::Saved:
       break;
     case SaveResult::NotCreated:
       return Outcome::Failed({Failure::Kind::CannotCreate, path});
     case SaveResult::WriteFailed:
       return Outcome::Failed({Failure::Kind::WriteFailed, path});
+  }
+  // The text is safe under its name: what a killed save left beside it,
+  // which the user has been told of, is no longer the only copy of anything.
+  if (told_ && told_->path == path) {
+    for (const std::string& name : told_->names) files_.RemovePlainFile(name);
+    told_.reset();
   }
   return Outcome::Done();
 }

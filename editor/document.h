@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/safe_save.h"
 #include "script/code_page.h"
@@ -90,11 +92,20 @@ class DocumentDialogs {
   virtual ~DocumentDialogs() = default;
   // The unsaved-changes prompt with its text.
   virtual Answer Confirm(const std::string& text) = 0;
+  // A box that tells text, with an OK button.
+  virtual void Inform(const std::string& text) = 0;
   // The shared open dialog.
   virtual FileChoice ChooseOpen(const char* defaultExt, const char* filter) = 0;
-  // The save dialog proposing proposedName.
+  // The save dialog proposing proposedName; it asks before a file that is
+  // there is replaced, and goes back to the choice on No.
   virtual FileChoice ChooseSave(const char* defaultExt, const char* filter,
                                 const std::string& proposedName) = 0;
+};
+
+// When a file was last written: to tell which is newest, and in words.
+struct FileWritten {
+  std::uint64_t time = 0;  // grows with the time
+  std::string shown;       // local time, as "2026-12-13 02:00:38"
 };
 
 class DocumentFiles {
@@ -103,9 +114,17 @@ class DocumentFiles {
   // The whole file, sharing read access only; nothing when it cannot be
   // read in full.
   virtual std::optional<std::string> Read(const std::string& path) = 0;
-  // Puts bytes in path's place only once they are all written (SafeSave);
-  // a failure leaves the old file as it was.
-  virtual SaveResult Write(const std::string& path, const std::string& bytes) = 0;
+  // Puts bytes in path's place only once they are all written (SafeSave,
+  // tempNames for the file beside it); a failure leaves the old file as it
+  // was.
+  virtual SaveResult Write(const std::string& path, const std::string& bytes,
+                           const std::vector<std::string>& tempNames) = 0;
+  // When the plain file under path was last written; nothing when there is
+  // none (nothing there, a folder, a link).
+  virtual std::optional<FileWritten> PlainFileWritten(const std::string& path) = 0;
+  // Deletes the plain file under path; a link, what it leads to, or a folder
+  // stays.
+  virtual void RemovePlainFile(const std::string& path) = 0;
 };
 
 class Document {
@@ -122,6 +141,11 @@ class Document {
   // Each command tells how it ended; the window words a failure. New and
   // Open first ask about unsaved changes (MayDiscard) and stop when that
   // does not answer Done. A save that fails keeps the text, still modified.
+  //
+  // What a save that was killed left beside a file (SaveTempNames) may hold
+  // the only copy of a text. Open tells of it and offers to open the newest
+  // as an untitled document; it is deleted only by a later save to the
+  // file's own path, once the user has been told.
   Outcome New();
   Outcome Open();
   Outcome Save();
@@ -140,14 +164,25 @@ class Document {
   // or Yes and the save succeeded. Cancelled: the user cancelled the prompt
   // or the save dialog. Failed: the save failed. The text then is as it was.
   Outcome MayDiscard();
-  // Writes the text to path.
+  // Writes the text to path; once written, deletes what earlier saves left
+  // beside it when the user has been told of it.
   Outcome Write(const std::string& path);
+  // Puts the text of a file read from path in the view: Done, or why not,
+  // with nothing changed.
+  Outcome Show(const std::string& path, std::string bytes);
+
+  // What a killed save left beside a file, and the file that Open told of.
+  struct Leftovers {
+    std::string path;
+    std::vector<std::string> names;
+  };
 
   DocumentView& view_;
   DocumentDialogs& dialogs_;
   DocumentFiles& files_;
   const CodePage& codePage_;
   std::optional<std::string> path_;  // nothing: the document has no file yet
+  std::optional<Leftovers> told_;
 };
 
 }  // namespace pns

@@ -1,44 +1,45 @@
 #include "editor/safe_save.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace pns {
 namespace {
 
 // A file a save writes beside path, under the first of its temporary names
-// that nothing has: never over the leftover of an earlier save, which may
-// hold the only copy of a text, nor through a link of that name.
+// that nothing has and that fits: never over the leftover of an earlier
+// save, which may hold the only copy of a text, nor through a link of that
+// name.
 struct Beside {
-  CreateResult result = CreateResult::NameTaken;  // NameTaken when every name was taken
-  std::string name;                               // the file made, when Written or WriteFailed
-  int passed = 0;                                 // names found taken before it
+  // NameTaken when a name was taken and none after it could be made;
+  // NameTooLong when no name fits at all.
+  CreateResult result = CreateResult::NameTooLong;
+  std::string name;  // the file made, when Written or WriteFailed
 };
 
-Beside WriteBeside(SaveFileSystem& files, const std::string& path, const std::string& bytes) {
+Beside WriteBeside(SaveFileSystem& files, const std::vector<std::string>& names,
+                   const std::string& bytes) {
   Beside beside;
-  for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
-    const std::string name = SaveTempName(path, attempt);
-    beside.result = files.CreateAndWrite(name, bytes);
-    if (beside.result != CreateResult::NameTaken) {
-      if (beside.result != CreateResult::NotCreated) beside.name = name;
-      break;
-    }
-    beside.passed = attempt;
+  bool taken = false;
+  for (const std::string& name : names) {
+    const CreateResult result = files.CreateAndWrite(name, bytes);
+    if (result == CreateResult::NameTaken) taken = true;
+    if (result == CreateResult::NameTaken || result == CreateResult::NameTooLong) continue;
+    beside.result = result;
+    if (result != CreateResult::NotCreated) beside.name = name;
+    return beside;
   }
+  beside.result = taken ? CreateResult::NameTaken : CreateResult::NameTooLong;
   return beside;
-}
-
-// Once a save has succeeded, what earlier saves left under the names it
-// passed over is no longer the only copy of anything; plain files only.
-void RemoveLeftovers(SaveFileSystem& files, const std::string& path, int passed) {
-  for (int attempt = 1; attempt <= passed; ++attempt) files.RemovePlainFile(SaveTempName(path, attempt));
 }
 
 // Writes over the file itself, so that its links, names and everything
 // else it is stay. The old text is kept until the new text is complete: in
 // memory, to put back after a failed write, and beside the file where the
-// folder takes one, for a save that is killed midway. Without copyBeside no
-// copy is tried (the folder took no new file) and passed is that attempt's.
+// folder takes one, for a save that is killed midway. Without tempNames no
+// copy is tried (the folder took no new file, or no name fits).
 SaveResult SaveInPlace(SaveFileSystem& files, const std::string& path, const std::string& bytes,
-                       bool copyBeside, int passed) {
+                       const std::vector<std::string>& tempNames) {
   const auto file = files.OpenExisting(path);
   if (!file) return SaveResult::NotCreated;
   // Without a copy of the old text nothing may be written.
@@ -47,8 +48,8 @@ SaveResult SaveInPlace(SaveFileSystem& files, const std::string& path, const std
 
   bool copied = false;
   std::string copyName;
-  if (copyBeside) {
-    const Beside copy = WriteBeside(files, path, *old);
+  if (!tempNames.empty()) {
+    const Beside copy = WriteBeside(files, tempNames, *old);
     // Names all taken by what earlier saves left: no copy for a save that
     // is killed, so no writing in place until they are cleared away.
     if (copy.result == CreateResult::NameTaken) return SaveResult::NotCreated;
@@ -56,7 +57,6 @@ SaveResult SaveInPlace(SaveFileSystem& files, const std::string& path, const std
     if (copy.result == CreateResult::WriteFailed) files.RemovePlainFile(copy.name);
     copied = copy.result == CreateResult::Written;
     copyName = copy.name;
-    passed = copy.passed;
   }
   if (!file->Overwrite(bytes)) {
     // The copy beside stays only while it is the one left.
@@ -64,21 +64,18 @@ SaveResult SaveInPlace(SaveFileSystem& files, const std::string& path, const std
     return SaveResult::WriteFailed;
   }
   if (copied) files.RemovePlainFile(copyName);
-  RemoveLeftovers(files, path, passed);
   return SaveResult::Saved;
 }
 
 // A new file straight under its own name, where no file may be made under
-// a temporary one (a name too long by the suffix, every name taken); passed
-// as for SaveInPlace.
-SaveResult CreateDirectly(SaveFileSystem& files, const std::string& path, const std::string& bytes,
-                          int passed) {
+// a temporary one (no name fits, every name taken).
+SaveResult CreateDirectly(SaveFileSystem& files, const std::string& path, const std::string& bytes) {
   switch (files.CreateAndWrite(path, bytes)) {
     case CreateResult::Written:
-      RemoveLeftovers(files, path, passed);
       return SaveResult::Saved;
     case CreateResult::NameTaken:  // something came under the name meanwhile
     case CreateResult::NotCreated:
+    case CreateResult::NameTooLong:
       return SaveResult::NotCreated;
     case CreateResult::WriteFailed:
       files.RemovePlainFile(path);
@@ -122,7 +119,41 @@ std::string SaveTempName(const std::string& path, int attempt) {
   return path + ".~save" + (attempt > 1 ? std::to_string(attempt) : std::string());
 }
 
-SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::string& bytes) {
+std::string ShortSaveTempName(std::string_view path, const CodePage& codePage, int attempt) {
+  const std::string_view name = FileNamePart(path, codePage);
+  // FNV-1a over the name by characters: a trail byte is never folded.
+  std::uint32_t hash = 2166136261u;
+  const auto add = [&hash](unsigned char b) {
+    hash ^= b;
+    hash *= 16777619u;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (codePage.IsLeadByte(b) && i + 1 < name.size()) {
+      add(b);
+      add(static_cast<unsigned char>(name[++i]));
+    } else {
+      add(b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b);
+    }
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shortName(path.substr(0, path.size() - name.size()));
+  shortName += '~';
+  for (int shift = 20; shift >= 0; shift -= 4) shortName += kHex[(hash >> shift) & 0xF];
+  return shortName + ".~save" + (attempt > 1 ? std::to_string(attempt) : std::string());
+}
+
+std::vector<std::string> SaveTempNames(const std::string& path, const CodePage& codePage) {
+  std::vector<std::string> names;
+  for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) names.push_back(SaveTempName(path, attempt));
+  for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
+    names.push_back(ShortSaveTempName(path, codePage, attempt));
+  }
+  return names;
+}
+
+SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::string& bytes,
+                    const std::vector<std::string>& tempNames) {
   const SaveTarget target = files.Inspect(path);
   // Refused before anything is written: a link that leads nowhere is
   // neither followed nor made into a file.
@@ -133,9 +164,9 @@ SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::s
   const bool exists = target.kind == SaveTarget::Kind::File;
 
   // Replacing would cut a link off or turn a symbolic link into a file.
-  if (exists && (target.linked || target.names > 1)) return SaveInPlace(files, path, bytes, true, 0);
+  if (exists && (target.linked || target.names > 1)) return SaveInPlace(files, path, bytes, tempNames);
 
-  const Beside temp = WriteBeside(files, path, bytes);
+  const Beside temp = WriteBeside(files, tempNames, bytes);
   switch (temp.result) {
     case CreateResult::Written:
       break;
@@ -146,16 +177,14 @@ SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::s
       // Every name taken: an existing file is not risked in place without a
       // copy beside it; a new one has nothing to lose.
       if (exists) return SaveResult::NotCreated;
-      return CreateDirectly(files, path, bytes, temp.passed);
+      return CreateDirectly(files, path, bytes);
     case CreateResult::NotCreated:
-      // The folder takes no new file (or not under these names); the old
-      // file may still be written.
-      return exists ? SaveInPlace(files, path, bytes, false, temp.passed)
-                    : CreateDirectly(files, path, bytes, temp.passed);
+    case CreateResult::NameTooLong:
+      // The folder takes no new file, or no name beside the file fits; the
+      // old file may still be written.
+      return exists ? SaveInPlace(files, path, bytes, {}) : CreateDirectly(files, path, bytes);
   }
-  const SaveResult result = PutInPlace(files, path, temp.name, exists);
-  if (result == SaveResult::Saved) RemoveLeftovers(files, path, temp.passed);
-  return result;
+  return PutInPlace(files, path, temp.name, exists);
 }
 
 }  // namespace pns

@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/code_page.h"
 
 namespace pns {
 
@@ -45,6 +49,7 @@ enum class CreateResult {
   NameTaken,   // something has the name: a file, a folder, a link (to anything or nothing)
   NotCreated,  // the folder takes no new file there
   WriteFailed,
+  NameTooLong,  // the path is longer than the system takes; nothing was made
 };
 
 enum class ReplaceResult {
@@ -75,7 +80,7 @@ class SaveFileSystem {
   virtual std::unique_ptr<OpenedFile> OpenExisting(const std::string& path) = 0;
 };
 
-// How many names beside path a save tries for its temporary file.
+// How many names of each kind a save tries for its temporary file.
 constexpr int kSaveTempNames = 10;
 
 // The attempt-th name (from 1) a save tries for the file it writes beside
@@ -83,17 +88,32 @@ constexpr int kSaveTempNames = 10;
 // that one left by a save that was killed shows what it is and whose it is.
 std::string SaveTempName(const std::string& path, int attempt = 1);
 
+// The same in short, for a path too long to take the suffix: "~XXXXXX.~save"
+// (then "~XXXXXX.~save2" and on) in the file's folder, XXXXXX six hex digits
+// drawn from the file's name with ASCII letters folded, as Windows folds
+// them, so that the name a user types in another case finds them too.
+std::string ShortSaveTempName(std::string_view path, const CodePage& codePage, int attempt = 1);
+
+// Every name a save of path may write beside it, in the order it tries
+// them: the long names, then the short ones. What a killed save may have
+// left is under one of these.
+std::vector<std::string> SaveTempNames(const std::string& path, const CodePage& codePage);
+
 enum class SaveResult {
   Saved,
   NotCreated,   // nothing could be written: the file cannot be created
   WriteFailed,  // writing failed midway
 };
 
-// Writes bytes under path. Unless Saved, the old text is still under path,
+// Writes bytes under path, trying tempNames (SaveTempNames) in turn for the
+// file it writes beside it. Unless Saved, the old text is still under path,
 // or, where writing in place could not put it back, in the save's
-// temporary file beside it. A temporary file left by an earlier save stays
-// unless this one succeeds, and a link or folder under such a name always
-// stays, as does what a link leads to.
-SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::string& bytes);
+// temporary file beside it. What earlier saves left under those names
+// always stays, as does a link or folder there and what a link leads to:
+// a leftover may hold the only copy of a text, and goes only once the user
+// has been told of it. Where no name fits beside the file, an existing
+// file is written in place with the old text kept in memory.
+SaveResult SafeSave(SaveFileSystem& files, const std::string& path, const std::string& bytes,
+                    const std::vector<std::string>& tempNames);
 
 }  // namespace pns

@@ -23,4 +23,10 @@ ScriptText ReadScript(std::string bytes, const CodePage& codePage) {
   return read;
 }
 
+ScriptText ReadAsUtf8(std::string_view bytes, const CodePage& codePage) {
+  std::string signed_("\xEF\xBB\xBF");
+  signed_ += bytes;
+  return ReadScript(std::move(signed_), codePage);
+}
+
 }  // namespace pns

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "script/code_page.h"
 #include "script/decode.h"
@@ -29,5 +30,10 @@ struct ScriptText {
 // or UTF-16 (DecodeScriptText); one without is its own text, kept without
 // a copy.
 ScriptText ReadScript(std::string bytes, const CodePage& codePage);
+
+// A file without a signature read as UTF-8 all the same: what the editor
+// makes of one that looksLikeUtf8, so that its user sees the text that was
+// meant and a save writes it in the code page.
+ScriptText ReadAsUtf8(std::string_view bytes, const CodePage& codePage);
 
 }  // namespace pns

@@ -34,6 +34,13 @@ extern const char kConfirmNo[];
 extern const char kConfirmCancel[];
 extern const char kScriptFilter[];
 extern const char kProgramFilter[];
+// The editor's Open: what a killed save left beside the file (%1 the file,
+// %2 the kLeftoverListed lines, %3 and %4 the newest and its time, %5 the
+// file's name), and a
+// file saved as UTF-8 without a signature (%1 the file).
+extern const char kLeftoverListed[];
+extern const char kLeftoverPrompt[];
+extern const char kOpenedUtf8WithoutSignature[];
 extern const char kMenuFile[];
 extern const char kMenuNew[];
 extern const char kMenuOpen[];

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "editor/win/menu_ids.h"
 #include "editor/win/safe_save.h"
 #include "platform/win/application.h"
@@ -179,6 +182,10 @@ Answer EditorWindow::Confirm(const std::string& text) {
   }
 }
 
+void EditorWindow::Inform(const std::string& text) {
+  win::Application::Instance().ShowInformation(text);
+}
+
 FileChoice EditorWindow::ChooseOpen(const char* defaultExt, const char* filter) {
   openDialog_.defaultExt = defaultExt;
   openDialog_.filter = DialogFilter(filter, codePage_);
@@ -197,8 +204,27 @@ std::optional<std::string> EditorWindow::Read(const std::string& path) {
   return win::ReadFileBytes(path);
 }
 
-SaveResult EditorWindow::Write(const std::string& path, const std::string& bytes) {
-  return win::ReplaceFileContents(path, bytes);
+SaveResult EditorWindow::Write(const std::string& path, const std::string& bytes,
+                               const std::vector<std::string>& tempNames) {
+  return win::ReplaceFileContents(path, bytes, tempNames);
 }
+
+std::optional<FileWritten> EditorWindow::PlainFileWritten(const std::string& path) {
+  const std::optional<std::uint64_t> time = win::PlainFileWriteTime(path);
+  if (!time) return std::nullopt;
+  FileWritten written{*time, {}};
+  FILETIME utc = {static_cast<DWORD>(*time), static_cast<DWORD>(*time >> 32)};
+  FILETIME local;
+  SYSTEMTIME t;
+  char shown[32] = "?";
+  if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t)) {
+    snprintf(shown, sizeof shown, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
+             t.wMinute, t.wSecond);
+  }
+  written.shown = shown;
+  return written;
+}
+
+void EditorWindow::RemovePlainFile(const std::string& path) { win::RemoveSaveLeftover(path); }
 
 }  // namespace pns

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/document.h"
 #include "platform/win/file_dialog.h"
@@ -52,12 +53,16 @@ class EditorWindow : public win::Form,
   void AppendAtEnd(const std::string& added) override { memo_.AppendAtEnd(added); }
   // DocumentDialogs
   Answer Confirm(const std::string& text) override;
+  void Inform(const std::string& text) override;
   FileChoice ChooseOpen(const char* defaultExt, const char* filter) override;
   FileChoice ChooseSave(const char* defaultExt, const char* filter,
                         const std::string& proposedName) override;
   // DocumentFiles
   std::optional<std::string> Read(const std::string& path) override;
-  SaveResult Write(const std::string& path, const std::string& bytes) override;
+  SaveResult Write(const std::string& path, const std::string& bytes,
+                   const std::vector<std::string>& tempNames) override;
+  std::optional<FileWritten> PlainFileWritten(const std::string& path) override;
+  void RemovePlainFile(const std::string& path) override;
 
   win::Memo memo_;
   // Shared by Open and the two program insertions, so each proposes the

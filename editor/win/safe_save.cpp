@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -86,6 +87,13 @@ bool NameLeadsNowhere(const std::string& path, DWORD error) {
   return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
+// The UTF-16 units the system makes of an ANSI path.
+size_t Utf16Length(const std::string& path) {
+  if (path.empty()) return 0;
+  return static_cast<size_t>(
+      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0));
+}
+
 class Win32OpenedFile : public OpenedFile {
  public:
   explicit Win32OpenedFile(UniqueHandle file) : file_(std::move(file)) {}
@@ -138,6 +146,10 @@ class Win32SaveFiles : public SaveFileSystem {
   }
 
   CreateResult CreateAndWrite(const std::string& path, const std::string& bytes) override {
+    // The ANSI functions take MAX_PATH characters with the terminating NUL
+    // (Wine takes one more): a longer name is not even looked at, so that
+    // it is never taken for one that something has.
+    if (Utf16Length(path) >= MAX_PATH) return CreateResult::NameTooLong;
     // CREATE_NEW opens nothing that is there and follows no link, not even
     // one to nothing.
     UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -145,6 +157,8 @@ class Win32SaveFiles : public SaveFileSystem {
     if (!file.Valid()) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return CreateResult::NameTaken;
+      // A name longer than its folder takes (255 characters).
+      if (error == ERROR_FILENAME_EXCED_RANGE) return CreateResult::NameTooLong;
       // A folder under the name may answer "access denied".
       const DWORD attributes = GetFileAttributesA(path.c_str());
       const bool taken = attributes != INVALID_FILE_ATTRIBUTES || NameLeadsNowhere(path, GetLastError());
@@ -211,9 +225,32 @@ class Win32SaveFiles : public SaveFileSystem {
 
 }  // namespace
 
-SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes) {
+SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes,
+                               const std::vector<std::string>& tempNames) {
   Win32SaveFiles files;
-  return SafeSave(files, path, bytes);
+  return SafeSave(files, path, bytes, tempNames);
+}
+
+std::optional<std::uint64_t> PlainFileWriteTime(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return std::nullopt;
+  }
+  UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FILETIME written;
+  if (!file.Valid() || !ReachedAsItself(file.Get(), path) ||
+      !GetFileTime(file.Get(), nullptr, nullptr, &written)) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+}
+
+void RemoveSaveLeftover(const std::string& path) {
+  Win32SaveFiles files;
+  files.RemovePlainFile(path);
 }
 
 }  // namespace pns::win

@@ -100,6 +100,11 @@ void Application::ShowError(const std::string& message) {
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
+void Application::ShowInformation(const std::string& message) {
+  const std::string title = Title();
+  MessageBoxA(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
 std::string CurrentExceptionMessage() {
   try {
     throw;

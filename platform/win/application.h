@@ -48,6 +48,8 @@ class Application final : public FormOwner {
   // The error box: the message with its full stop, the title at this
   // moment, OK and the stop icon, the tool's windows disabled meanwhile.
   void ShowError(const std::string& message);
+  // The information box: text as it stands, title = the title, one OK.
+  void ShowInformation(const std::string& message);
   // Reports the exception being handled; for catch blocks at the dispatch
   // boundary.
   void HandleException() override;

@@ -83,6 +83,9 @@ FileDialog::Result FileDialog::Execute(HWND owner) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+  // Windows' own question before a file is replaced: No goes back to the
+  // dialog.
+  if (kind_ == Kind::Save) ofn.Flags |= OFN_OVERWRITEPROMPT;
   ofn.lpfnHook = Hook;
 
   const char* const call = kind_ == Kind::Open ? "GetOpenFileNameW" : "GetSaveFileNameW";

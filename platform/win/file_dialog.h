@@ -1,4 +1,5 @@
-// The open and save dialogs: hide-read-only only, no title and no initial
+// The open and save dialogs: hide-read-only (and, saving, the question
+// before a file is replaced), no title and no initial
 // folder of their own, placed centred across the screen a third of the way
 // down, each proposing the full path last chosen in it.
 #pragma once

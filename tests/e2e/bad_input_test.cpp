@@ -535,7 +535,12 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
 
   PostCommand(form, row.by == SaveBy::Save ? pns::kCmdSave : pns::kCmdSaveAs);
   if (row.by == SaveBy::SaveAs) {
-    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
+    // A file that is there: the dialog asks before it is replaced.
+    if (row.target == SaveTarget::MissingFolder) {
+      ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(AnswerFileDialogReplacing(path));
+    }
   }
   ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
   EXPECT_TRUE(NoDialog());
@@ -549,7 +554,12 @@ TEST_P(BadSaveTest, FailsWithAnErrorBoxAndDamagesNothing) {
   PressButton(prompt, IDYES);
   ASSERT_NO_FATAL_FAILURE(Finish(prompt));
   if (row.by == SaveBy::SaveAs) {
-    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
+    // A file that is there: the dialog asks before it is replaced.
+    if (row.target == SaveTarget::MissingFolder) {
+      ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(path));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(AnswerFileDialogReplacing(path));
+    }
   }
   ASSERT_NO_FATAL_FAILURE(ErrorBox(message));
   EXPECT_TRUE(NoDialog());

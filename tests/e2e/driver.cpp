@@ -748,6 +748,41 @@ void EditorSession::ChooseFile(int command, const std::wstring& path) {
   AnswerFileDialog(path);
 }
 
+std::string EditorSession::AnswerReplaceQuestion(HWND fileDialog, int button) {
+  HWND box = WaitMessageBox(app);
+  if (!box) {
+    ADD_FAILURE() << "no question before the file is replaced";
+    return {};
+  }
+  EXPECT_EQ(GetWindow(box, GW_OWNER), fileDialog) << "not the save dialog's question";
+  const std::string text = MessageText(box);
+  PressButton(box, button);
+  EXPECT_TRUE(WaitGone(box)) << "the question did not close";
+  return text;
+}
+
+void EditorSession::AnswerFileDialogReplacing(const std::string& path) {
+  HWND dialog = WaitFileDialog(app);
+  ASSERT_NE(dialog, nullptr) << "no file dialog";
+  FillFileDialog(dialog, path);
+  EXPECT_FALSE(AnswerReplaceQuestion(dialog, IDYES).empty());
+  Finish(dialog);
+}
+
+std::string EditorSession::AnswerBox(const std::string& title, int button) {
+  HWND box = WaitMessageBox(app);
+  if (!box) {
+    ADD_FAILURE() << "no box";
+    return {};
+  }
+  EXPECT_EQ(WindowText(box), title);
+  EXPECT_FALSE(IsWindowEnabled(form)) << "the editor takes input while the box is up";
+  const std::string text = MessageText(box);
+  PressButton(box, button);
+  Finish(box);
+  return text;
+}
+
 void EditorSession::OpenFile(const std::string& path, const std::string& fileName) {
   ChooseFile(pns::kCmdOpen, path);
   ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf(fileName); }, 10000))

@@ -350,9 +350,18 @@ class EditorSession {
   // Answers the file dialog that a command brought up with path.
   void AnswerFileDialog(const std::string& path);
   void AnswerFileDialog(const std::wstring& path);
+  // Answers the save dialog with path, a file that is there, and Windows'
+  // question before it is replaced with Yes.
+  void AnswerFileDialogReplacing(const std::string& path);
   // Chooses the command and answers its file dialog with path.
   void ChooseFile(int command, const std::string& path);
   void ChooseFile(int command, const std::wstring& path);
+  // Windows' question of the save dialog before it replaces a file: its
+  // text, once answered with button (IDYES, IDNO).
+  std::string AnswerReplaceQuestion(HWND fileDialog, int button);
+  // The editor's box with a question (title "確認") or a word (title the
+  // editor's): its text, once answered with button.
+  std::string AnswerBox(const std::string& title, int button);
   // Opens a file from the File menu, with the text unmodified.
   void OpenFile(const std::string& path, const std::string& fileName);
   // Save on a document that has a file: written without a dialog.

@@ -99,9 +99,11 @@ TEST_F(EditorTest, SavingANewDocumentProposesUntitledAddsPnsAndThenSavesWithoutA
   EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"night.pns"});
 }
 
-TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) {
+// Save As onto a file that is there asks first, as every Windows program
+// does: No goes back to the dialog with nothing written, Yes replaces it.
+TEST_F(EditorTest, SaveAsAsksBeforeItReplacesAFileAndSaveThenWritesThere) {
   WriteBytes(dir / "a.pns", "REM a");
-  WriteBytes(dir / "b.pns", "REM an older b, overwritten without a question");
+  WriteBytes(dir / "b.pns", "REM an older b");
   ASSERT_NO_FATAL_FAILURE(OpenFile(dir / "a.pns", "a.pns"));
 
   PostCommand(form, kCmdSaveAs);
@@ -109,6 +111,14 @@ TEST_F(EditorTest, SaveAsNamesTheDocumentAfterTheNewFileAndSaveThenWritesThere) 
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(FileDialogName(dialog), "a.pns");
   FillFileDialog(dialog, dir / "b.pns");
+  // Windows' words (Wine's do not name the file).
+  EXPECT_FALSE(AnswerReplaceQuestion(dialog, IDNO).empty());
+  EXPECT_TRUE(IsWindowVisible(dialog)) << "No left the save dialog";
+  EXPECT_EQ(ReadBytes(dir / "b.pns"), "REM an older b");
+  EXPECT_EQ(WindowText(form), CaptionOf("a.pns"));
+
+  FillFileDialog(dialog, dir / "b.pns");
+  AnswerReplaceQuestion(dialog, IDYES);
   Finish(dialog);
   EXPECT_EQ(ReadBytes(dir / "b.pns"), "REM a");
   EXPECT_EQ(WindowText(form), CaptionOf("b.pns"));

@@ -170,15 +170,19 @@ TEST(Resources, MessageTableHoldsEveryEventInJapaneseAndEnglish) {
     std::string text;
   } cases[] = {
       {PNS_EVENT_RUN_FAILED, japanese, {message, script},
-       "スクリプトの実行が失敗しました: Exec Error 2.\r\nスクリプト: C:\\夜\\night.pns"},
+       "スクリプトの実行に失敗しました: Exec Error 2.\r\nスクリプト: C:\\夜\\night.pns"},
       {PNS_EVENT_RUN_FAILED, english, {message, script},
        "A script run failed: Exec Error 2.\r\nScript: C:\\夜\\night.pns"},
       {PNS_EVENT_UNSEEN_EDITOR, japanese, {"pnscript.exe \"\""},
-       "誰にも見えないウィンドウ ステーションでエディターが求められました。何も開かず、"
-       "終了コード 2 で終わりました。\r\nコマンド ライン: pnscript.exe \"\""},
+       "スクリプトが指定されていません。スクリプトなしで起動するとエディターが開きますが、"
+       "画面がだれにも見えないタスクの中ではエディターを開けないため、何も開かずに終了コード 2 "
+       "で終わりました。タスクの操作に、実行するスクリプトのパスを指定してください。\r\n"
+       "コマンド ライン: pnscript.exe \"\""},
       {PNS_EVENT_UNSEEN_EDITOR, english, {"pnscript.exe"},
-       "The editor was asked for on a window station that nobody sees: nothing was opened, and "
-       "the tool ended with exit code 2.\r\nCommand line: pnscript.exe"},
+       "No script was given. Without a script the tool opens its editor, but an editor cannot "
+       "open in a task whose screen nobody sees, so nothing was opened and the tool ended with "
+       "exit code 2. Put the path of the script to run in the task's action.\r\n"
+       "Command line: pnscript.exe"},
       {PNS_EVENT_CHECK_REPORT, japanese, {"問題が 2 件あります（命令は 3 個）。", script},
        "スクリプトの確認 (何も実行していません): 問題が 2 件あります（命令は 3 個）。\r\n"
        "スクリプト: C:\\夜\\night.pns"},

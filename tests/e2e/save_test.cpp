@@ -231,29 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                        << "the link became a file of its own";
                    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"l.pns", "t.pns"}));
                  }},
-        // What a save that was killed leaves: removed by the next one.
-        KeepCase{"leftover_of_a_killed_save",
-                 [](const std::string& folder) {
-                   WriteBytes(folder + "\\x.pns", "old");
-                   WriteBytes(folder + "\\x.pns.~save", "half a te");
-                   return folder + "\\x.pns";
-                 },
-                 [](const std::string& folder) {
-                   EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"x.pns"});
-                 }},
-        KeepCase{"leftover_beside_a_hard_link",
-                 [](const std::string& folder) {
-                   WriteBytes(folder + "\\x.pns", "old");
-                   WriteBytes(folder + "\\x.pns.~save", "half a te");
-                   if (!CreateHardLinkA((folder + "\\y.pns").c_str(), (folder + "\\x.pns").c_str(), nullptr)) {
-                     return std::string();
-                   }
-                   return folder + "\\x.pns";
-                 },
-                 [](const std::string& folder) {
-                   EXPECT_EQ(ReadBytes(folder + "\\y.pns"), "new");
-                   EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"x.pns", "y.pns"}));
-                 }},
         // ア (83 41) and ヂ (83 61) differ in what a comparison that folds
         // case takes for a letter: the link is still seen as one.
         KeepCase{"symbolic_link_to_a_name_that_folds_alike",
@@ -465,7 +442,14 @@ TEST_P(DiskFullSaveTest, KeepsTheOldTextAndEveryLeftover) {
     ASSERT_TRUE(CreateHardLinkA(y.c_str(), x.c_str(), nullptr));
   }
   if (c.leftover) WriteBytes(leftover, "older text");
-  ASSERT_NO_FATAL_FAILURE(OpenFile(x, "x.pns"));
+  if (c.leftover) {
+    // Told of on Open; the file itself is opened.
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdOpen, x));
+    AnswerBox("確認", IDNO);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("x.pns"); }, 10000));
+  } else {
+    ASSERT_NO_FATAL_FAILURE(OpenFile(x, "x.pns"));
+  }
   ASSERT_NO_FATAL_FAILURE(FillDisk(folder.Path(), 16 * 1024));
   const auto before = ListFolder(folder.Path());
 
@@ -493,6 +477,162 @@ INSTANTIATE_TEST_SUITE_P(Paths, DiskFullSaveTest,
                          ::testing::Values(DiskFullCase{"in_place", true, false},
                                            DiskFullCase{"in_place_beside_a_leftover", true, true},
                                            DiskFullCase{"replacing_beside_a_leftover", false, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------
+// Every script that Open reads, Save writes: full paths of 254 to 259
+// characters, where "NAME.~save" passes the system's 260. A short name
+// beside the file serves; where none fits, the file is written in place.
+
+struct LongPathCase {
+  std::string name;
+  std::size_t length;                  // characters of the full path
+  std::vector<std::string> characters;  // what folder names are made of, in turn
+  std::string fileName;
+  bool newFile;  // made by Save As, else opened and saved
+  friend void PrintTo(const LongPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LongPathTest : public EditorFixture, public ::testing::WithParamInterface<LongPathCase> {};
+
+std::size_t Utf16Length(const std::string& ansi) {
+  return static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0));
+}
+
+TEST_P(LongPathTest, SavesWhereItOpens) {
+  const LongPathCase& c = GetParam();
+  // Folders of at most 100 characters, so that the file's name ends the
+  // path at its length.
+  std::string folder = dir.Path();
+  std::size_t left = c.length - Utf16Length(folder) - 1 - Utf16Length(c.fileName);
+  ASSERT_LT(left, 1000u) << "the test's folder is too long for the case";
+  for (std::size_t i = 0; left > 0;) {
+    std::size_t take = std::min<std::size_t>(left - 1, 100);
+    if (left - 1 - take == 1) --take;  // a folder of no name cannot follow
+    std::string name;
+    for (std::size_t k = 0; k < take; ++k) name += c.characters[i++ % c.characters.size()];
+    folder += "\\" + name;
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    left -= take + 1;
+  }
+  const std::string path = folder + "\\" + c.fileName;
+  ASSERT_EQ(Utf16Length(path), c.length) << path;
+
+  if (c.newFile) {
+    Type(edit, "Run new");
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdSaveAs, path));
+    EXPECT_TRUE(NoDialog()) << "an error box";
+    EXPECT_EQ(WindowText(form), CaptionOf(c.fileName));
+  } else {
+    WriteBytes(path, "Run old");
+    ASSERT_NO_FATAL_FAILURE(OpenFile(path, c.fileName));
+    EXPECT_EQ(EditText(edit), "Run old");
+    SetEditText(edit, "Run new");
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  }
+  EXPECT_EQ(ReadBytes(path), "Run new");
+  EXPECT_EQ(ListFolder(folder), std::vector<std::string>{c.fileName});
+}
+
+std::vector<LongPathCase> LongPathCases() {
+  const std::vector<std::string> ascii = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  const std::vector<std::string> japanese = {"長", "い", "フ", "ォ", "ル", "ダ", "ー", "名", "の", "例"};
+  std::vector<LongPathCase> cases;
+  for (std::size_t length = 254; length <= 259; ++length) {
+    const std::string n = std::to_string(length);
+    cases.push_back({"ascii_" + n, length, ascii, "night-backup-job.pns", false});
+    cases.push_back({"japanese_" + n, length, japanese, "夜間バックアップ用スクリプト.pns", false});
+  }
+  // A name too short for even the short temporary name: written in place.
+  cases.push_back({"ascii_259_short_name", 259, ascii, "a.pns", false});
+  cases.push_back({"japanese_259_short_name", 259, japanese, "夜.pns", false});
+  cases.push_back({"new_file_ascii_259", 259, ascii, "night-backup-job.pns", true});
+  cases.push_back({"new_file_japanese_259_short_name", 259, japanese, "夜.pns", true});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LongPathTest, ::testing::ValuesIn(LongPathCases()),
+                         [](const auto& test) { return test.param.name; });
+
+// ---------------------------------------------------------------------------
+// What a save that was killed left beside the file may be the only copy of
+// a text: Open tells of it, offers the newest as an untitled document, and
+// nothing is deleted until a save to the file after that.
+
+struct LeftoverCase {
+  const char* name;
+  bool hardLinked;  // saved in place
+  int answer;       // to the question on Open
+  friend void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeftoverTest : public EditorFixture, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, OpenTellsAndOnlyASaveAfterThatDeletes) {
+  const LeftoverCase& c = GetParam();
+  const std::string x = dir / "x.pns";
+  WriteBytes(x, "Run old");
+  if (c.hardLinked) {
+    ASSERT_TRUE(CreateHardLinkA((dir / "y.pns").c_str(), x.c_str(), nullptr));
+  }
+  WriteBytes(x + ".~save", "Run older");
+  WriteBytes(x + ".~save3", "Run newer");
+  // Written last by its time, whatever the order of the names.
+  FILETIME earlier = {0x10000000, 0x01D00000};
+  HANDLE older = CreateFileA((x + ".~save").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(older, INVALID_HANDLE_VALUE);
+  SetFileTime(older, nullptr, nullptr, &earlier);
+  CloseHandle(older);
+  const auto before = ListFolder(dir.Path());
+
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdOpen, x));
+  const std::string question = AnswerBox("確認", c.answer);
+  EXPECT_EQ(question.rfind(x + " ", 0), 0u) << question;
+  EXPECT_NE(question.find("\n  x.pns.~save（"), std::string::npos) << question;
+  EXPECT_NE(question.find("\n  x.pns.~save3（"), std::string::npos) << question;
+  EXPECT_NE(question.find("最後に書かれたのは x.pns.~save3（"), std::string::npos) << question;
+  EXPECT_EQ(ListFolder(dir.Path()), before) << "Open deleted or made something";
+
+  if (c.answer == IDCANCEL) {
+    EXPECT_EQ(WindowText(form), kEditorTitle);
+    EXPECT_EQ(EditText(edit), "");
+    return;
+  }
+  if (c.answer == IDYES) {
+    ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("Untitled"); }, 10000));
+    EXPECT_EQ(EditText(edit), "Run newer");
+    EXPECT_TRUE(EditModified(edit));
+    // Saved over the file it belongs to, which the save dialog asks about.
+    PostCommand(form, pns::kCmdSave);
+    HWND dialog = WaitFileDialog(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FileDialogName(dialog), "Untitled");
+    FillFileDialog(dialog, x);
+    AnswerReplaceQuestion(dialog, IDYES);
+    Finish(dialog);
+    EXPECT_EQ(ReadBytes(x), "Run newer");
+  } else {
+    ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("x.pns"); }, 10000));
+    EXPECT_EQ(EditText(edit), "Run old");
+    SetEditText(edit, "Run new");
+    ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+    EXPECT_EQ(ReadBytes(x), "Run new");
+  }
+  EXPECT_TRUE(NoDialog());
+  if (c.hardLinked) {
+    EXPECT_EQ(ReadBytes(dir / "y.pns"), ReadBytes(x));
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"x.pns", "y.pns"}));
+  } else {
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"x.pns"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LeftoverTest,
+                         ::testing::Values(LeftoverCase{"no_opens_the_file", false, IDNO},
+                                           LeftoverCase{"no_beside_a_hard_link", true, IDNO},
+                                           LeftoverCase{"yes_opens_the_newest_untitled", false, IDYES},
+                                           LeftoverCase{"cancel_opens_nothing", false, IDCANCEL}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------

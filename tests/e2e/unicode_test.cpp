@@ -197,6 +197,7 @@ TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
       {"RunWait insertion", pns::kCmdInsertRunWait, OpenError(shown)},
       {"Save As", pns::kCmdSaveAs, CreateError(shown)},
   };
+  // The file is there: the save dialog asks first.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A change to lose, but for Open, which would first ask about it.
@@ -205,7 +206,16 @@ TEST_F(UnicodeDialogTest, ANameTheCodePageLacksIsRefused) {
     if (modified) Type(edit, "!");
     const std::string before = EditText(edit);
     const auto folderBefore = ListFolder(dir.Path());
-    ASSERT_NO_FATAL_FAILURE(ChooseFile(c.command, chosen));
+    if (c.command == pns::kCmdSaveAs) {
+      PostCommand(form, c.command);
+      HWND dialog = WaitFileDialog(app);
+      ASSERT_NE(dialog, nullptr);
+      FillFileDialog(dialog, chosen);
+      AnswerReplaceQuestion(dialog, IDYES);
+      Finish(dialog);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ChooseFile(c.command, chosen));
+    }
     ASSERT_NO_FATAL_FAILURE(ErrorBox(c.message));
     EXPECT_EQ(EditText(edit), before);
     EXPECT_EQ(EditModified(edit), modified);
@@ -243,6 +253,28 @@ TEST_F(UnicodeDialogTest, OpenShowsAUnicodeFileConvertedAndModified) {
   ASSERT_NO_FATAL_FAILURE(ErrorBox(UnusableCharacterError(path, 2)));
   EXPECT_EQ(EditText(edit), "before");
   EXPECT_EQ(WindowText(form), caption);
+}
+
+// Notepad's "UTF-8" (no signature), which a run reads as Shift-JIS: the
+// editor shows the text that was meant, says so, and a save writes it in
+// Shift-JIS.
+TEST_F(UnicodeDialogTest, OpenOfUtf8WithoutASignatureShowsTheTextAndSaysSo) {
+  const std::string path = dir / "notepad.pns";
+  // Read as Shift-JIS, these bytes are no text (as the check finds).
+  const std::string shown = "REM ok\r\nRunWait \"C:\\ツール\\backup.exe\"\r\n";
+  std::string utf8 = Encode(Wide(shown), Encoding::Utf8);
+  ASSERT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
+  WriteBytes(path, utf8.substr(3));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(pns::kCmdOpen, path));
+  const std::string said = AnswerBox(kEditorTitle, IDOK);
+  EXPECT_NE(said.find(path), std::string::npos) << said;
+  EXPECT_NE(said.find("UTF-8"), std::string::npos) << said;
+  EXPECT_NE(said.find("Shift-JIS"), std::string::npos) << said;
+  EXPECT_EQ(WindowText(form), CaptionOf("notepad.pns"));
+  EXPECT_EQ(EditText(edit), shown);
+  EXPECT_TRUE(EditModified(edit));
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  EXPECT_EQ(ReadBytes(path), shown);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/unit/fake_code_page.h"
+#include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns {
@@ -65,6 +67,7 @@ class FakeDialogs : public DocumentDialogs {
   std::optional<std::string> saveUnusable;
 
   std::vector<std::string> prompts;
+  std::vector<std::string> told;       // what information boxes said
   std::vector<std::string> openAsked;  // "ext|filter"
   std::vector<std::string> saveAsked;  // "ext|filter|proposed name"
 
@@ -72,6 +75,7 @@ class FakeDialogs : public DocumentDialogs {
     prompts.push_back(text);
     return answer;
   }
+  void Inform(const std::string& text) override { told.push_back(text); }
   FileChoice ChooseOpen(const char* ext, const char* filter) override {
     openAsked.push_back(std::string(ext) + "|" + filter);
     return Choice(openChoice, openUnusable);
@@ -91,23 +95,39 @@ class FakeDialogs : public DocumentDialogs {
   }
 };
 
-// Files in memory; a failing write leaves the old bytes.
+// Files in memory; a failing write leaves the old bytes. Files given a
+// time of writing are plain files (the others: links, folders).
 class FakeFiles : public DocumentFiles {
  public:
   std::map<std::string, std::string> files;
+  std::map<std::string, std::uint64_t> writtenAt;
   std::optional<SaveResult> writeFailure;
   int writes = 0;
+  std::vector<std::string> tempNames;  // the last write's
+  std::vector<std::string> removed;
 
   std::optional<std::string> Read(const std::string& path) override {
     const auto found = files.find(path);
     if (found == files.end()) return std::nullopt;
     return found->second;
   }
-  SaveResult Write(const std::string& path, const std::string& bytes) override {
+  SaveResult Write(const std::string& path, const std::string& bytes,
+                   const std::vector<std::string>& names) override {
+    tempNames = names;
     if (writeFailure) return *writeFailure;
     ++writes;
     files[path] = bytes;
     return SaveResult::Saved;
+  }
+  std::optional<FileWritten> PlainFileWritten(const std::string& path) override {
+    const auto found = writtenAt.find(path);
+    if (found == writtenAt.end() || !files.count(path)) return std::nullopt;
+    return FileWritten{found->second, "t" + std::to_string(found->second)};
+  }
+  void RemovePlainFile(const std::string& path) override {
+    removed.push_back(path);
+    files.erase(path);
+    writtenAt.erase(path);
   }
 };
 
@@ -401,6 +421,154 @@ TEST_F(DocumentTest, OpenConvertsAFileWithASignature) {
     EXPECT_EQ(document.CurrentFileName(), kA);
     EXPECT_EQ(view.caption, caption);
   }
+}
+
+// Notepad's "UTF-8" (no signature): shown as meant, marked modified so that
+// a save writes Shift-JIS, and said; a Shift-JIS file is shown as it is.
+TEST_F(DocumentTest, OpenTellsOfAFileSavedAsUtf8WithoutASignature) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* text;  // nothing: the open fails at line unusableLine
+    std::size_t unusableLine;
+    bool told;
+  } cases[] = {
+      {"UTF-8", "Run \"\xE8\xA1\xA8\xE3\x82\xBD\"\nRun b", "Run \"表ソ\"\r\nRun b", 0, true},
+      {"Shift-JIS", "Run \"表ソ\"", "Run \"表ソ\"", 0, false},
+      {"UTF-8 with a yen sign", "Run a\r\nRun C:\\a\xC2\xA5" "b.exe", nullptr, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenA(false);
+    dialogs.told.clear();
+    files.files[kB] = c.bytes;
+    dialogs.openChoice = kB;
+    if (!c.text) {
+      EXPECT_EQ(document.Open(), Failed(Failure::Kind::UnusableCharacter, kB, c.unusableLine));
+      EXPECT_EQ(view.text, "Run a");
+      EXPECT_EQ(document.CurrentFileName(), kA);
+      EXPECT_TRUE(dialogs.told.empty());
+      continue;
+    }
+    EXPECT_EQ(document.Open(), Outcome::Done());
+    EXPECT_EQ(view.text, c.text);
+    EXPECT_EQ(view.modified, c.told);
+    EXPECT_EQ(document.CurrentFileName(), kB);
+    if (c.told) {
+      EXPECT_EQ(dialogs.told, std::vector<std::string>{FormatText(texts::kOpenedUtf8WithoutSignature, {kB})});
+      // The save writes the code page's bytes.
+      ASSERT_EQ(document.Save(), Outcome::Done());
+      EXPECT_EQ(files.files[kB], c.text);
+    } else {
+      EXPECT_TRUE(dialogs.told.empty());
+    }
+  }
+}
+
+// What a save that was killed left beside the file: told on Open, offered
+// as an untitled document, and deleted only by a save to the file's own
+// path after that.
+class LeftoverTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    files.files[kB] = "Run b";
+    files.files[longName] = "Run older";
+    files.writtenAt[longName] = 5;
+    files.files[shortName] = "Run newer";
+    files.writtenAt[shortName] = 7;
+    // Under a temporary name, but no plain file: never offered or deleted.
+    files.files[SaveTempName(kB, 3)] = "a link";
+    dialogs.openChoice = kB;
+  }
+  std::string Question() const {
+    std::string listed;
+    const auto name = [](const std::string& path) { return path.substr(path.rfind('\\') + 1); };
+    AppendFormat(listed, texts::kLeftoverListed, {name(longName), "t5"});
+    AppendFormat(listed, texts::kLeftoverListed, {name(shortName), "t7"});
+    return FormatText(texts::kLeftoverPrompt, {kB, listed, name(shortName), "t7", "b.pns"});
+  }
+  const std::string longName = SaveTempName(kB, 2);
+  const std::string shortName = ShortSaveTempName(kB, codePage);
+};
+
+TEST_F(LeftoverTest, NoOpensTheFileAndItsNextSaveDeletesWhatWasTold) {
+  dialogs.answer = Answer::No;
+  ASSERT_EQ(document.Open(), Outcome::Done());
+  EXPECT_EQ(dialogs.prompts, std::vector<std::string>{Question()});
+  EXPECT_EQ(view.text, "Run b");
+  EXPECT_EQ(document.CurrentFileName(), kB);
+  EXPECT_TRUE(files.removed.empty());
+
+  view.text = "Run c";
+  ASSERT_EQ(document.Save(), Outcome::Done());
+  EXPECT_EQ(files.tempNames, SaveTempNames(kB, codePage));
+  EXPECT_EQ(files.removed, (std::vector<std::string>{longName, shortName}));
+  files.removed.clear();
+  ASSERT_EQ(document.Save(), Outcome::Done());
+  EXPECT_TRUE(files.removed.empty());
+}
+
+TEST_F(LeftoverTest, YesOpensTheNewestUntitledAndASaveThereDeletesThem) {
+  dialogs.answer = Answer::Yes;
+  ASSERT_EQ(document.Open(), Outcome::Done());
+  EXPECT_EQ(view.text, "Run newer");
+  EXPECT_TRUE(view.modified);
+  EXPECT_EQ(document.CurrentFileName(), texts::kUntitled);
+  EXPECT_EQ(view.caption, "Untitled - ポロネクスクリプト･エディター");
+
+  // Saved elsewhere first: the leftovers stay.
+  dialogs.saveChoice = kChosen;
+  ASSERT_EQ(document.Save(), Outcome::Done());
+  EXPECT_EQ(files.files[kChosen], "Run newer");
+  EXPECT_TRUE(files.removed.empty());
+  // Then over the file they belong to.
+  dialogs.saveChoice = kB;
+  ASSERT_EQ(document.SaveAs(), Outcome::Done());
+  EXPECT_EQ(files.files[kB], "Run newer");
+  EXPECT_EQ(files.removed, (std::vector<std::string>{longName, shortName}));
+}
+
+TEST_F(LeftoverTest, CancelAndFailuresOpenNothingAndDeleteNothing) {
+  OpenA(false);
+  const struct {
+    const char* name;
+    Answer answer;
+    bool fileMissing;
+    bool saveFails;
+    Outcome outcome;
+  } cases[] = {
+      {"cancel", Answer::Cancel, false, false, Outcome::Cancelled()},
+      {"no, and the file is gone", Answer::No, true, false, Failed(Failure::Kind::CannotRead, kB)},
+      {"the save fails", Answer::No, false, true, Outcome::Done()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fileMissing) {
+      files.files.erase(kB);
+    } else {
+      files.files[kB] = "Run b";
+    }
+    dialogs.openChoice = kB;
+    dialogs.answer = c.answer;
+    EXPECT_EQ(document.Open(), c.outcome);
+    if (c.saveFails) {
+      files.writeFailure = SaveResult::WriteFailed;
+      EXPECT_EQ(document.Save(), Failed(Failure::Kind::WriteFailed, kB));
+    } else {
+      EXPECT_EQ(view.text, "Run a");
+      EXPECT_EQ(document.CurrentFileName(), kA);
+    }
+    EXPECT_TRUE(files.removed.empty());
+  }
+}
+
+// With the file gone (a save killed between its steps), the leftover is
+// all there is: still offered.
+TEST_F(LeftoverTest, IsOfferedWhenTheFileIsGone) {
+  files.files.erase(kB);
+  dialogs.answer = Answer::Yes;
+  ASSERT_EQ(document.Open(), Outcome::Done());
+  EXPECT_EQ(view.text, "Run newer");
 }
 
 TEST_F(DocumentTest, CancelledOpenChangesNothing) {

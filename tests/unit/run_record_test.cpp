@@ -216,7 +216,7 @@ TEST_F(RunRecordTest, EndedSessionAndUnseenDesktop) {
   record.SessionEnded(0);
   EXPECT_TRUE(record.Ended());
   EXPECT_EQ(system.calls,
-            (Calls{"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、誰にも見えないデスクトップ）。",
+            (Calls{"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、だれにも見えないデスクトップ）。",
                    "終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0"}));
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/fake_code_page.h"
+
 namespace pns {
 namespace {
 
@@ -70,6 +72,7 @@ class MemoryFiles : public SaveFileSystem {
   std::map<int, std::string> contents;
   std::set<int> locked;
   bool roomForNewFiles = true;
+  std::set<std::string> tooLong;  // names longer than the system takes
   std::vector<Fault> faults;
   std::vector<Op> trace;  // the steps taken
 
@@ -130,6 +133,7 @@ class MemoryFiles : public SaveFileSystem {
 
   CreateResult CreateAndWrite(const std::string& path, const std::string& bytes) override {
     const auto mode = Step(Op::Create);
+    if (tooLong.count(path)) return CreateResult::NameTooLong;
     if (names.count(path)) return CreateResult::NameTaken;
     if (!roomForNewFiles || mode == kFailOtherwise) return CreateResult::NotCreated;
     File(path, bytes);
@@ -217,12 +221,23 @@ class MemoryFiles : public SaveFileSystem {
   int lastInode_ = 0;
 };
 
+const std::vector<std::string>& TempNames() {
+  static const std::vector<std::string> names = SaveTempNames(kPath, FakeCodePage());
+  return names;
+}
+
 // Whether name is one of the temporary names of kPath.
 bool IsTempName(const std::string& name) {
-  for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
-    if (name == SaveTempName(kPath, attempt)) return true;
-  }
-  return false;
+  const auto& names = TempNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A path so long that the suffixed names do not fit, or no name at all.
+void LongNamesTooLong(MemoryFiles& f) {
+  for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) f.tooLong.insert(SaveTempName(kPath, attempt));
+}
+void NoNameFits(MemoryFiles& f) {
+  for (const std::string& name : TempNames()) f.tooLong.insert(name);
 }
 
 // The folder before a save: the script, what lies beside it, and files
@@ -368,9 +383,7 @@ const Scenario kScenarios[] = {
      [](MemoryFiles& f) {
        Others(f);
        f.File(kPath, kOld);
-       for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
-         f.Link(SaveTempName(kPath, attempt), "C:\\o\\victim.txt");
-       }
+       for (const std::string& name : TempNames()) f.Link(name, "C:\\o\\victim.txt");
      },
      SaveResult::NotCreated},
     {"every_temporary_name_taken_beside_a_symbolic_link",
@@ -378,14 +391,20 @@ const Scenario kScenarios[] = {
        Others(f);
        f.File("C:\\s\\t.pns", kOld);
        f.Link(kPath, "C:\\s\\t.pns");
-       for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
-         f.File(SaveTempName(kPath, attempt), "older text");
-       }
+       for (const std::string& name : TempNames()) f.File(name, "older text");
      },
      SaveResult::NotCreated},
     {"every_temporary_name_taken_beside_a_new_file",
      [](MemoryFiles& f) {
        Others(f);
+       for (const std::string& name : TempNames()) f.File(name, "older text");
+     },
+     SaveResult::Saved},
+    // The suffixed names all taken: a short one serves.
+    {"every_suffixed_name_taken",
+     [](MemoryFiles& f) {
+       Others(f);
+       f.File(kPath, kOld);
        for (int attempt = 1; attempt <= kSaveTempNames; ++attempt) {
          f.File(SaveTempName(kPath, attempt), "older text");
        }
@@ -413,6 +432,44 @@ const Scenario kScenarios[] = {
        f.File(kPath, kOld);
        f.HardLink("C:\\s\\y.pns", kPath);
        f.roomForNewFiles = false;
+     },
+     SaveResult::Saved},
+    // A path too long for "NAME.~save": the short names beside it; too long
+    // for any: written in place, or a new file made directly.
+    {"path_too_long_for_the_suffix",
+     [](MemoryFiles& f) {
+       Others(f);
+       f.File(kPath, kOld);
+       LongNamesTooLong(f);
+     },
+     SaveResult::Saved},
+    {"path_too_long_for_the_suffix_beside_a_short_leftover",
+     [](MemoryFiles& f) {
+       Others(f);
+       f.File(kPath, kOld);
+       f.File(TempNames()[kSaveTempNames], "older text");
+       LongNamesTooLong(f);
+     },
+     SaveResult::Saved},
+    {"path_too_long_for_the_suffix_hard_linked",
+     [](MemoryFiles& f) {
+       Others(f);
+       f.File(kPath, kOld);
+       f.HardLink("C:\\s\\y.pns", kPath);
+       LongNamesTooLong(f);
+     },
+     SaveResult::Saved},
+    {"path_too_long_for_any_temporary_name",
+     [](MemoryFiles& f) {
+       Others(f);
+       f.File(kPath, kOld);
+       NoNameFits(f);
+     },
+     SaveResult::Saved},
+    {"new_file_too_long_for_any_temporary_name",
+     [](MemoryFiles& f) {
+       Others(f);
+       NoNameFits(f);
      },
      SaveResult::Saved},
     {"new_file_in_a_folder_that_takes_no_new_file",
@@ -495,23 +552,18 @@ void CheckInvariants(const MemoryFiles& before, const MemoryFiles& after,
       // not be removed.
       EXPECT_TRUE(killed || failed(Op::Remove) > 0) << "a new file was left half written";
     } else {
-      const bool copyFailed = !before.roomForNewFiles || failed(Op::Create) > 0;
+      const bool noNameFits = before.tooLong.size() == TempNames().size();
+      const bool copyFailed = !before.roomForNewFiles || noNameFits || failed(Op::Create) > 0;
       EXPECT_TRUE(tempHolds(kOld) || (copyFailed && (killed || failed(Op::Overwrite) == 2)))
           << "the file is damaged and the old text is nowhere";
     }
   }
 
-  // Leftovers of earlier saves: untouched until the new text is in place
-  // (a killed save may have got that far), and then at most removed, when
-  // a plain file.
-  const bool newTextInPlace = text == std::optional<std::string>(kNew);
+  // Leftovers of earlier saves stay as they are: the user has not been
+  // told of them yet.
   for (const auto& [name, node] : before.names) {
     if (!IsTempName(name)) continue;
-    if (!after.names.count(name)) {
-      EXPECT_TRUE(newTextInPlace && node.kind == MemoryFiles::Kind::File)
-          << "the leftover " << name << " was removed";
-      continue;
-    }
+    ASSERT_TRUE(after.names.count(name)) << "the leftover " << name << " was removed";
     EXPECT_TRUE(after.names.at(name) == node) << "the leftover " << name << " changed what it is";
     EXPECT_EQ(after.Text(name), before.Text(name)) << "the leftover " << name << " was written";
   }
@@ -539,7 +591,7 @@ void Explore(const Scenario& scenario, std::vector<Fault> faults, size_t depth) 
   files.faults = faults;
   std::optional<SaveResult> result;
   try {
-    result = SafeSave(files, kPath, kNew);
+    result = SafeSave(files, kPath, kNew, TempNames());
   } catch (const Killed&) {
   }
   {
@@ -578,7 +630,7 @@ const Scenario& Named(const std::string& name) {
 }
 
 // What a save chooses where nothing fails, seen in the end state.
-TEST(SafeSaveChoices, LinksKeepTheirShapeAndLeftoversGoOnlyWhenPlain) {
+TEST(SafeSaveChoices, LinksKeepTheirShapeAndLeftoversStay) {
   const struct {
     const char* scenario;
     bool inPlace;  // the file keeps its identity; else a new file takes its name
@@ -592,9 +644,11 @@ TEST(SafeSaveChoices, LinksKeepTheirShapeAndLeftoversGoOnlyWhenPlain) {
       {"symbolic_link", true,
        {"C:\\o\\victim.txt", "C:\\s\\other.pns", "C:\\s\\t.pns", kPath},
        {{"C:\\s\\t.pns", kNew}}},
-      {"leftover_beside_a_file", false, {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath}, {}},
+      {"leftover_beside_a_file", false,
+       {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath, SaveTempName(kPath)},
+       {{SaveTempName(kPath), "older text"}}},
       {"leftover_beside_a_symbolic_link", true,
-       {"C:\\o\\victim.txt", "C:\\s\\other.pns", "C:\\s\\t.pns", kPath},
+       {"C:\\o\\victim.txt", "C:\\s\\other.pns", "C:\\s\\t.pns", kPath, SaveTempName(kPath)},
        {{"C:\\s\\t.pns", kNew}}},
       {"link_under_the_temporary_name", false,
        {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath, SaveTempName(kPath)},
@@ -604,6 +658,10 @@ TEST(SafeSaveChoices, LinksKeepTheirShapeAndLeftoversGoOnlyWhenPlain) {
        {}},
       {"folder_that_takes_no_new_file", true, {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath}, {}},
       {"folder_that_takes_no_new_file_with_a_leftover", true,
+       {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath, SaveTempName(kPath)},
+       {}},
+      {"path_too_long_for_the_suffix", false, {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath}, {}},
+      {"path_too_long_for_any_temporary_name", true,
        {"C:\\o\\victim.txt", "C:\\s\\other.pns", kPath},
        {}},
   };
@@ -612,7 +670,7 @@ TEST(SafeSaveChoices, LinksKeepTheirShapeAndLeftoversGoOnlyWhenPlain) {
     MemoryFiles files;
     Named(c.scenario).setUp(files);
     const int inode = *files.Inode(kPath);
-    EXPECT_EQ(SafeSave(files, kPath, kNew), SaveResult::Saved);
+    EXPECT_EQ(SafeSave(files, kPath, kNew, TempNames()), SaveResult::Saved);
     std::vector<std::string> names;
     for (const auto& entry : files.names) names.push_back(entry.first);
     EXPECT_EQ(names, c.namesAfter);
@@ -630,7 +688,7 @@ TEST(SafeSaveChoices, WritesBesideUnderTheFirstFreeName) {
   // Steps: inspect, create (taken), create (taken), create, then killed
   // before the replace.
   files.faults = {{4, kKill}};
-  EXPECT_THROW(SafeSave(files, kPath, kNew), Killed);
+  EXPECT_THROW(SafeSave(files, kPath, kNew, TempNames()), Killed);
   EXPECT_EQ(files.trace[3], Op::Create);
   EXPECT_EQ(files.Text(SaveTempName(kPath, 3)), std::optional<std::string>(kNew));
   EXPECT_EQ(files.Text(kPath), std::optional<std::string>(kOld));
@@ -641,6 +699,27 @@ TEST(SaveTempNameTest, IsTheFileNameWithASuffixInTheSameFolder) {
   EXPECT_EQ(SaveTempName("C:\\Scripts\\night.pns"), "C:\\Scripts\\night.pns.~save");
   EXPECT_EQ(SaveTempName("C:\\Scripts\\night.pns", 2), "C:\\Scripts\\night.pns.~save2");
   EXPECT_EQ(SaveTempName("C:\\表\\ソ.pns", kSaveTempNames), "C:\\表\\ソ.pns.~save10");
+}
+
+// The short names: in the file's folder (a trail byte of 5C is no
+// separator), the same for a name typed in another case, another for
+// another name, and never a letter of a double-byte character folded
+// (ア 83 41 and ヂ 83 61).
+TEST(SaveTempNameTest, ShortNamesAreTheFilesOwnInItsFolder) {
+  const FakeCodePage cp;
+  const std::string night = ShortSaveTempName("C:\\Scripts\\night.pns", cp);
+  ASSERT_EQ(night.size(), std::string("C:\\Scripts\\~XXXXXX.~save").size()) << night;
+  EXPECT_EQ(night.rfind("C:\\Scripts\\~", 0), 0u) << night;
+  EXPECT_EQ(ShortSaveTempName("C:\\Scripts\\NIGHT.PNS", cp), night);
+  EXPECT_EQ(ShortSaveTempName("C:\\Scripts\\night.pns", cp, 2), night + "2");
+  EXPECT_NE(ShortSaveTempName("C:\\Scripts\\day.pns", cp), night);
+  EXPECT_NE(ShortSaveTempName("C:\\s\\ア.pns", cp).substr(5), ShortSaveTempName("C:\\s\\ヂ.pns", cp).substr(5));
+  EXPECT_EQ(ShortSaveTempName("C:\\表\\ソ.pns", cp).rfind("C:\\表\\~", 0), 0u);
+  const auto names = SaveTempNames("C:\\Scripts\\night.pns", cp);
+  ASSERT_EQ(names.size(), 2u * kSaveTempNames);
+  EXPECT_EQ(names.front(), SaveTempName("C:\\Scripts\\night.pns"));
+  EXPECT_EQ(names[kSaveTempNames], night);
+  EXPECT_EQ(names.back(), night + "10");
 }
 
 }  // namespace
