@@ -2,8 +2,10 @@
 # Runs a script with pnscript under Wine, as `pnscript.exe SCRIPT` does on
 # Windows: installs what is needed, builds the program, then runs it.
 #   scripts/run.sh SCRIPT.pns
-# The tool's exit code is passed on, and said in words when it is not 0
-# (1: the run failed; 2: there is no such script, nothing ran).
+# The tool's exit code is passed on, and said in words in one line on stderr
+# (0: the script ran to its end; 1: the run failed; 2: there is no such
+# script, nothing ran). The command takes no options: every argument is part
+# of the script's name, one that begins with - too.
 #
 # On your own X display (DISPLAY set) a failed run shows its error box and
 # then the editor, as on Windows, and the command returns once you close
@@ -23,12 +25,12 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # How often the command looks whether the started programs have ended.
 readonly POLL_SECONDS=0.2
 
-if [ $# -lt 1 ]; then
+# As the tool does: the arguments joined by single spaces are the path.
+SCRIPT="$*"
+if [ -z "$SCRIPT" ]; then
   echo "usage: $0 SCRIPT.pns" >&2
   exit 64
 fi
-# As the tool does: the arguments joined by single spaces are the path.
-SCRIPT="$*"
 
 # A Linux path becomes the drive-Z path Wine gives it; a Windows path
 # (C:\..., Z:\...) is passed as it stands. In a Linux name a backslash would
@@ -43,7 +45,7 @@ case "$SCRIPT" in
     exit 2
     ;;
   *)
-    WINPATH=$(realpath -m "$SCRIPT")
+    WINPATH=$(realpath -m -- "$SCRIPT")
     WINPATH="Z:${WINPATH//\//\\}"
     ;;
 esac
@@ -57,12 +59,17 @@ if [ -z "${DISPLAY:-}" ] || pns_wine_unseen_display; then unseen=yes; else unsee
 
 targets=()
 if [ -n "${PNS_EXE:-}" ]; then
-  EXE=$(realpath "$PNS_EXE")
+  EXE=$(realpath -- "$PNS_EXE")
 else
   EXE=$ROOT/build/win64/pnscript.exe
   targets+=(pnscript)
 fi
-START=${PNS_UNSEEN_START:-$ROOT/build/win64/tools/unseen_start.exe}
+if [ -n "${PNS_UNSEEN_START:-}" ]; then
+  # A full path: wine would take a relative one that begins with - for an option.
+  START=$(realpath -- "$PNS_UNSEEN_START")
+else
+  START=$ROOT/build/win64/tools/unseen_start.exe
+fi
 if [ $unseen = yes ] && [ -z "${PNS_UNSEEN_START:-}" ]; then targets+=(unseen_start); fi
 if [ ${#targets[@]} -gt 0 ]; then
   cmake -S "$ROOT" --preset win64 >/dev/null
@@ -162,7 +169,9 @@ utf8() {  # CODE-POINT
 # What the tool's exit code means, in words, on stderr.
 explain() {  # CODE
   case $1 in
-    0) ;;
+    0)
+      echo "run.sh: exit code 0: the script ran to its end."
+      ;;
     1)
       echo "run.sh: exit code 1: the run failed; the script's lines after the failure did not run."
       if [ $unseen = no ]; then

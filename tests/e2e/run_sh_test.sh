@@ -2,8 +2,8 @@
 # scripts/run.sh behaves as Windows does: the programs that a script's Run
 # lines started go on after the tool has exited, and the command returns
 # only once they have ended, with the tool's exit code. Where nobody sees
-# the display, a failed run ends by itself and its message is printed; a
-# code other than 0 is said in words.
+# the display, a failed run ends by itself and its message is printed; the
+# exit code is said in words, 0 too.
 #
 #   run_sh_test.sh PNSCRIPT.EXE PROBE.EXE UNSEEN_START.EXE
 set -uo pipefail
@@ -61,14 +61,23 @@ run_sh() {
 }
 
 # Both programs are still running when the tool exits: cmd.exe writes its
-# file from the tool's folder, the probe writes its log 1.5 s later.
-printf 'Run "C:\\windows\\system32\\cmd.exe" /c echo world> out.txt\r\nRun "%s" --sleep=1500\r\n' \
-  "$(winpath "$PROBE")" >script.pns
-check "exit code of a completed run" \
-  "$(run_sh completed.txt PNS_PROBE_LOG="$(winpath probe.log)" -- script.pns)" 0
-check "the file cmd.exe wrote" "$(cat out.txt 2>/dev/null)" $'world\r'
-check "probe runs logged when run.sh returned" "$(grep -c sleep=1500 probe.log 2>/dev/null)" 1
-check "nothing said about a completed run" "$(grep -c 'exit code' completed.txt)" 0
+# file from the tool's folder, the probe writes its log 1.5 s later. A name
+# that begins with - is a name, not an option.
+while read -r name script; do
+  rm -f out.txt
+  printf 'Run "C:\\windows\\system32\\cmd.exe" /c echo world> out.txt\r\nRun "%s" --sleep=1500\r\n' \
+    "$(winpath "$PROBE")" >"$script"
+  check "$name: exit code of a completed run" \
+    "$(run_sh "$name.txt" PNS_PROBE_LOG="$(winpath "$name.log")" -- "$script")" 0
+  check "$name: the file cmd.exe wrote" "$(cat out.txt 2>/dev/null)" $'world\r'
+  check "$name: probe runs logged when run.sh returned" \
+    "$(grep -c sleep=1500 "$name.log" 2>/dev/null)" 1
+  check "$name: the completed run said in one line" "$(grep 'exit code' "$name.txt")" \
+    "run.sh: exit code 0: the script ran to its end."
+done <<'TABLE'
+plain script.pns
+dash -night.pns
+TABLE
 
 # A failed run on a display nobody sees: none given (run.sh's own Xvfb), or
 # the Xvfb that the caller's pns_wine_up started. An error box, and the
