@@ -60,21 +60,20 @@ const char* RequestWords(Command command) {
 }  // namespace
 
 std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system) {
-  const auto words = [&system](const char* text) { return system.Utf8FromCp932(text); };
+  const auto say = [&system](const char* format, std::initializer_list<std::string_view> args) {
+    return FormatText(system.Utf8FromCp932(format).c_str(), args);
+  };
   if (milliseconds < 10000) {
     const std::uint64_t tenths = milliseconds / 100;
-    const std::string seconds = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-    return FormatText(words(texts::kRecordSeconds).c_str(), {seconds});
+    return say(texts::kRecordSeconds, {std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)});
   }
   const std::uint64_t seconds = milliseconds / 1000;
-  if (seconds < 60) return FormatText(words(texts::kRecordSeconds).c_str(), {std::to_string(seconds)});
+  if (seconds < 60) return say(texts::kRecordSeconds, {std::to_string(seconds)});
   if (seconds < 3600) {
-    return FormatText(words(texts::kRecordMinutes).c_str(),
-                      {std::to_string(seconds / 60), std::to_string(seconds % 60)});
+    return say(texts::kRecordMinutes, {std::to_string(seconds / 60), std::to_string(seconds % 60)});
   }
-  return FormatText(words(texts::kRecordHours).c_str(),
-                    {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
-                     std::to_string(seconds % 60)});
+  return say(texts::kRecordHours, {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
+                                   std::to_string(seconds % 60)});
 }
 
 RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const CodePage& codePage,
@@ -82,6 +81,10 @@ RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const CodePage& cod
     : file_(file), system_(system), codePage_(codePage), cannotWrite_(std::move(cannotWrite)) {}
 
 std::string RunRecord::Words(std::string_view text) const { return system_.Utf8FromCp932(text); }
+
+std::string RunRecord::Say(const char* format, std::initializer_list<std::string_view> args) const {
+  return FormatText(Words(format).c_str(), args);
+}
 
 // Each line goes to disk whole before the run goes on. One that cannot is
 // lost, said once; the next is tried again (the disk may have room again).
@@ -103,7 +106,7 @@ void RunRecord::Write(std::string_view line) {
 
 void RunRecord::Begin(std::string_view scriptPath, std::string_view account, bool desktopSeen) {
   const std::string desktop = Words(desktopSeen ? texts::kRecordDesktopSeen : texts::kRecordDesktopUnseen);
-  Write(FormatText(Words(texts::kRecordStart).c_str(), {scriptPath, account, desktop}));
+  Write(Say(texts::kRecordStart, {scriptPath, account, desktop}));
 }
 
 void RunRecord::ScriptRead(std::string_view bytes) {
@@ -111,14 +114,13 @@ void RunRecord::ScriptRead(std::string_view bytes) {
   const check::Analysis analysis = check::AnalyzeScript(std::string(bytes), codePage_, files);
   for (const check::Finding& finding : analysis.findings) {
     if (!check::PassesLineOver(finding)) continue;
-    Write(FormatText(Words(texts::kRecordSkippedLine).c_str(),
-                     {std::to_string(finding.line), Words(check::Describe(finding, codePage_))}));
+    Write(Say(texts::kRecordSkippedLine,
+              {std::to_string(finding.line), Words(check::Describe(finding, codePage_))}));
   }
 }
 
 void RunRecord::Carrying(std::size_t line, Command, std::string_view text) {
-  Write(FormatText(Words(texts::kRecordCommand).c_str(),
-                   {std::to_string(line), system_.Utf8FromCp932(text)}));
+  Write(Say(texts::kRecordCommand, {std::to_string(line), Words(text)}));
 }
 
 void RunRecord::Carried(std::size_t line, Command command, const CommandResult& result) {
@@ -126,21 +128,19 @@ void RunRecord::Carried(std::size_t line, Command command, const CommandResult& 
   switch (command) {
     case Command::RunWait:
       if (result.done) {
-        Write(FormatText(Words(texts::kRecordRunWaitEnded).c_str(),
-                         {number, ExitCodeWords(result.exitCode),
-                          DurationWords(result.milliseconds, system_)}));
+        Write(Say(texts::kRecordRunWaitEnded,
+                  {number, ExitCodeWords(result.exitCode), DurationWords(result.milliseconds, system_)}));
       } else {
         stoppedAt_ = line;
-        Write(FormatText(Words(texts::kRecordNotStarted).c_str(),
-                         {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
+        Write(Say(texts::kRecordNotStarted, {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
       }
       break;
     case Command::Run:
       if (result.done) {
-        Write(FormatText(Words(texts::kRecordRunStarted).c_str(), {number}));
+        Write(Say(texts::kRecordRunStarted, {number}));
       } else {
-        Write(FormatText(Words(texts::kRecordRunNotStarted).c_str(),
-                         {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
+        Write(Say(texts::kRecordRunNotStarted,
+                  {number, Words(ErrorBoxText(ExecErrorMessage(result.error)))}));
       }
       break;
     case Command::WindowsReboot:
@@ -148,13 +148,12 @@ void RunRecord::Carried(std::size_t line, Command command, const CommandResult& 
     case Command::WindowsSuspend: {
       const std::string request = Words(RequestWords(command));
       if (!result.done) {
-        Write(FormatText(Words(texts::kRecordRequestRefused).c_str(),
-                         {number, request, std::to_string(result.error)}));
+        Write(Say(texts::kRecordRequestRefused, {number, request, std::to_string(result.error)}));
       } else if (command == Command::WindowsSuspend) {
         // The request returns only once the PC has woken.
-        Write(FormatText(Words(texts::kRecordResumed).c_str(), {number}));
+        Write(Say(texts::kRecordResumed, {number}));
       } else {
-        Write(FormatText(Words(texts::kRecordRequestAccepted).c_str(), {number, request}));
+        Write(Say(texts::kRecordRequestAccepted, {number, request}));
       }
       break;
     }
@@ -165,28 +164,27 @@ void RunRecord::Carried(std::size_t line, Command command, const CommandResult& 
 
 void RunRecord::Completed(int exitCode) {
   ended_ = true;
-  Write(FormatText(Words(texts::kRecordCompleted).c_str(), {std::to_string(exitCode)}));
+  Write(Say(texts::kRecordCompleted, {std::to_string(exitCode)}));
 }
 
 void RunRecord::NoScript(int exitCode) {
   ended_ = true;
-  Write(FormatText(Words(texts::kRecordNoScript).c_str(), {std::to_string(exitCode)}));
+  Write(Say(texts::kRecordNoScript, {std::to_string(exitCode)}));
 }
 
 void RunRecord::Failed(const std::string& message, int exitCode) {
   ended_ = true;
   const std::string words = Words(message);
   if (stoppedAt_ != 0) {
-    Write(FormatText(Words(texts::kRecordFailedAtLine).c_str(),
-                     {std::to_string(stoppedAt_), words, std::to_string(exitCode)}));
+    Write(Say(texts::kRecordFailedAtLine, {std::to_string(stoppedAt_), words, std::to_string(exitCode)}));
   } else {
-    Write(FormatText(Words(texts::kRecordFailed).c_str(), {words, std::to_string(exitCode)}));
+    Write(Say(texts::kRecordFailed, {words, std::to_string(exitCode)}));
   }
 }
 
 void RunRecord::SessionEnded(int exitCode) {
   ended_ = true;
-  Write(FormatText(Words(texts::kRecordSessionEnded).c_str(), {std::to_string(exitCode)}));
+  Write(Say(texts::kRecordSessionEnded, {std::to_string(exitCode)}));
 }
 
 RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,

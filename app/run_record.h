@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,8 @@ class RunRecord : public RunObserver {
 
  private:
   std::string Words(std::string_view text) const;
+  // A line of the record: format (code page 932) as UTF-8, args put in.
+  std::string Say(const char* format, std::initializer_list<std::string_view> args) const;
   void Write(std::string_view line);
 
   RecordFile& file_;

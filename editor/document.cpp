@@ -10,6 +10,21 @@ namespace pns {
 namespace {
 constexpr char kScriptExt[] = "pns";
 constexpr char kProgramExt[] = "exe";
+
+// How a command ends when its file dialog chose no file: cancelled, or
+// failed with `unusable` for a name the code page cannot hold. Nothing when
+// a file was chosen.
+std::optional<Outcome> WithoutAFile(const FileChoice& choice, Failure::Kind unusable) {
+  switch (choice.kind) {
+    case FileChoice::Kind::Chosen:
+      return std::nullopt;
+    case FileChoice::Kind::Cancelled:
+      return Outcome::Cancelled();
+    case FileChoice::Kind::NameUnusable:
+      return Outcome::Failed({unusable, choice.path});
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 std::string Document::CurrentFileName() const { return path_ ? *path_ : texts::kUntitled; }
@@ -40,14 +55,7 @@ Outcome Document::Open() {
   const Outcome discard = MayDiscard();
   if (discard.ended != Outcome::Ended::Done) return discard;
   const FileChoice choice = dialogs_.ChooseOpen(kScriptExt, texts::kScriptFilter);
-  switch (choice.kind) {
-    case FileChoice::Kind::Chosen:
-      break;
-    case FileChoice::Kind::Cancelled:
-      return Outcome::Cancelled();
-    case FileChoice::Kind::NameUnusable:
-      return Outcome::Failed({Failure::Kind::CannotRead, choice.path});
-  }
+  if (auto ended = WithoutAFile(choice, Failure::Kind::CannotRead)) return *ended;
   const std::string& path = choice.path;
 
   // Asked before the file is read: after a save cut short the file itself
@@ -147,16 +155,9 @@ Outcome Document::Save() {
 
 Outcome Document::SaveAs() {
   const FileChoice choice = dialogs_.ChooseSave(kScriptExt, texts::kScriptFilter, CurrentFileName());
-  switch (choice.kind) {
-    case FileChoice::Kind::Chosen:
-      break;
-    case FileChoice::Kind::Cancelled:
-      return Outcome::Cancelled();
-    case FileChoice::Kind::NameUnusable:
-      // A save that failed, not one cancelled: a guard that asked for it
-      // stops.
-      return Outcome::Failed({Failure::Kind::CannotCreate, choice.path});
-  }
+  // An unusable name is a save that failed, not one cancelled: a guard that
+  // asked for it stops.
+  if (auto ended = WithoutAFile(choice, Failure::Kind::CannotCreate)) return *ended;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.
   const Outcome written = Write(choice.path);
@@ -173,14 +174,7 @@ Outcome Document::Insert(Command command) {
   std::string line(KeywordOf(command));
   if (command == Command::Run || command == Command::RunWait) {
     const FileChoice choice = dialogs_.ChooseOpen(kProgramExt, texts::kProgramFilter);
-    switch (choice.kind) {
-      case FileChoice::Kind::Chosen:
-        break;
-      case FileChoice::Kind::Cancelled:
-        return Outcome::Cancelled();
-      case FileChoice::Kind::NameUnusable:
-        return Outcome::Failed({Failure::Kind::CannotRead, choice.path});
-    }
+    if (auto ended = WithoutAFile(choice, Failure::Kind::CannotRead)) return *ended;
     line += " \"" + choice.path + "\"";
   }
   view_.AppendAtEnd(AppendedLine(view_.Text(), line));

@@ -69,9 +69,7 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         result.error = started.error;
         result.exitCode = started.exitCode;
         result.milliseconds = started.milliseconds;
-        seen.Carried(number, command, result);
-        if (!started.started) throw Exception(ExecErrorMessage(started.error));
-        continue;
+        break;
       }
       case Command::WindowsReboot:
         system.EnableShutdownPrivilege();
@@ -89,6 +87,8 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         break;
     }
     seen.Carried(number, command, result);
+    // A RunWait that could not start stops the run, once it is recorded.
+    if (command == Command::RunWait && !result.done) throw Exception(ExecErrorMessage(result.error));
   }
   // The converted text ends before the line that could not be converted.
   if (script.unusableLine != 0) throw Exception(UnusableCharacterMessage(path, script.unusableLine));

@@ -127,9 +127,7 @@ class CheckTest : public ::testing::Test {
   // itself without showing a window.
   Result ToFile(const std::string& tail) {
     const std::string path = dir / "report.txt";
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenOutputFile(path);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     Result result;
     {
@@ -268,9 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 // device is an output too, and no window waits for someone to close it.
 TEST_F(CheckTest, NulIsAnOutput) {
   const std::string script = Script("RunWiat \"%s\"\r\n");
-  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  const HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+  const HANDLE nul = OpenOutputFile("NUL");
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
   Launch launch;
   launch.tail = " /check \"" + script + "\"";

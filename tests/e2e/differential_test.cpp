@@ -90,9 +90,7 @@ class DifferentialTest : public ::testing::Test {
     DWORD checkCode = 999;
     DWORD runCode = 999;
     {
-      SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-      const HANDLE file = CreateFileA(reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                      &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const HANDLE file = OpenOutputFile(reportPath);
       ASSERT_NE(file, INVALID_HANDLE_VALUE);
       Launch check;
       check.tail = " /check \"" + path + "\"";

@@ -101,6 +101,13 @@ constexpr int kMessageText = 0xFFFF;  // a message box's text
 
 }  // namespace
 
+HANDLE OpenOutputFile(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  const DWORD disposition = path == "NUL" ? OPEN_EXISTING : CREATE_ALWAYS;
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
 std::string FromUnix(const char* unixPath) {
   std::string path = std::string("Z:") + unixPath;

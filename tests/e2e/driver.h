@@ -67,6 +67,10 @@ class TempDir {
   std::string path_;
 };
 
+// What a command prompt's "> path" hands the tool as its standard output:
+// an inheritable handle to the file, made anew ("NUL" opened as it is);
+// INVALID_HANDLE_VALUE when it cannot be opened. The caller closes it.
+HANDLE OpenOutputFile(const std::string& path);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The same for a path the ANSI functions cannot reach (a name the code page

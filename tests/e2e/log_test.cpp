@@ -252,9 +252,7 @@ TEST_F(LogTest, ACommandLineThatFitsNoUsageRunsNothing) {
   };
   for (const std::string& tail : tails) {
     SCOPED_TRACE(tail);
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    const HANDLE output = CreateFileA((dir / "usage.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                      &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE output = OpenOutputFile(dir / "usage.txt");
     ASSERT_NE(output, INVALID_HANDLE_VALUE);
     Launch launch;
     launch.tail = tail;
