@@ -87,6 +87,22 @@ bool NameLeadsNowhere(const std::string& path, DWORD error) {
   return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
+// The plain file under that very name, opened with access besides reading
+// its attributes; an invalid handle for a folder, a link (Wine shows one to
+// a file as the file: told by its final path) or nothing there.
+UniqueHandle OpenPlainFile(const std::string& path, DWORD access) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return UniqueHandle();
+  }
+  UniqueHandle file(CreateFileA(path.c_str(), access | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid() || !ReachedAsItself(file.Get(), path)) return UniqueHandle();
+  return file;
+}
+
 // The UTF-16 units the system makes of an ANSI path.
 size_t Utf16Length(const std::string& path) {
   if (path.empty()) return 0;
@@ -202,15 +218,8 @@ class Win32SaveFiles : public SaveFileSystem {
   // Wine's DeleteFile removes what a link leads to and leaves the link: a
   // file is removed only once it is seen as itself, through its own handle.
   void RemovePlainFile(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-      return;
-    }
-    UniqueHandle file(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid() || !ReachedAsItself(file.Get(), path)) return;
+    const UniqueHandle file = OpenPlainFile(path, DELETE);
+    if (!file.Valid()) return;
     FILE_DISPOSITION_INFO dispose = {TRUE};
     SetFileInformationByHandle(file.Get(), FileDispositionInfo, &dispose, sizeof dispose);
   }
@@ -232,19 +241,9 @@ SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes
 }
 
 std::optional<std::uint64_t> PlainFileWriteTime(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-    return std::nullopt;
-  }
-  UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle file = OpenPlainFile(path, 0);
   FILETIME written;
-  if (!file.Valid() || !ReachedAsItself(file.Get(), path) ||
-      !GetFileTime(file.Get(), nullptr, nullptr, &written)) {
-    return std::nullopt;
-  }
+  if (!file.Valid() || !GetFileTime(file.Get(), nullptr, nullptr, &written)) return std::nullopt;
   return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
 }
 
