@@ -172,7 +172,7 @@ TEST_P(CheckReportTest, ReportsToItsOutputAndRunsNothing) {
 
   EXPECT_EQ(result.code, c.exitCode) << result.report;
   EXPECT_EQ(ProblemLines(result.report), c.problemLines) << result.report;
-  EXPECT_EQ(result.report.rfind("スクリプト " + script + " を確かめました（何も実行していません）。\r\n", 0), 0u)
+  EXPECT_EQ(result.report.rfind("スクリプト " + script + " を確認しました（何も実行していません）。\r\n", 0), 0u)
       << result.report;
   size_t at = 0;
   for (const std::string& text : c.holds) {
@@ -294,7 +294,7 @@ TEST_F(CheckTest, TheReportIsAlwaysShiftJisText) {
             0)
       << r;
   EXPECT_NE(r.find("\r\n問題は見つかりませんでした（命令は 2 個）。\r\n"
-                   "この PC の文字コードで表せないバイトは「〓」にして表示しました（"),
+                   "Shift-JIS の文字にならないバイトは「〓」にして表示しました（"),
             std::string::npos)
       << r;
 }
@@ -344,7 +344,7 @@ TEST_P(CheckWindowTest, ShowsTheReportUntilClosed) {
   Pnscript app(WithoutOutput(" /check \"" + script + "\"", log));
   const HWND window = app.WaitWindow("PnsTextWindow");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(WindowText(window), "スクリプトの確認 - ポロネクスクリプト");
+  EXPECT_EQ(WindowText(window), "確認の報告 - ポロネクスクリプト");
   EXPECT_NE(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME, 0);
   const HWND text = FindWindowExA(window, nullptr, "Edit", nullptr);
   ASSERT_NE(text, nullptr);

@@ -61,12 +61,12 @@ class CodePageTest : public ::testing::TestWithParam<Copy> {
       ADD_FAILURE() << "no notice";
       return nullptr;
     }
-    EXPECT_EQ(WideText(box), L"ポロネクスクリプト - 文字コード / Code page");
+    EXPECT_EQ(WideText(box), L"ポロネクスクリプト - コード ページ / Code page");
     const std::wstring text = WideText(GetDlgItem(box, 0xFFFF));
     const std::wstring number = std::to_wstring(codePage);
     // What is wrong and what is needed, in both languages.
     for (const std::wstring& needed :
-         {L"Windows から文字コード " + number + L" が割り当てられました",
+         {L"Windows からはコード ページ " + number + L" が割り当てられました",
           L"but Windows gave it code page " + number + L".", std::wstring(L"必要なもの: Windows 11"),
           std::wstring(L"Needed: Windows 11"), std::wstring(L"language for non-Unicode programs")}) {
       EXPECT_NE(text.find(needed), std::wstring::npos) << "lacks: " << testing::PrintToString(needed);

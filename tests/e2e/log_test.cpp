@@ -91,7 +91,7 @@ TEST_F(LogTest, RecordsWhatTheRunDidLineByLine) {
   const std::vector<std::string> lines = RecordLines(record);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_TRUE(StartsWith(lines[0], u8"スクリプト " + script + u8" を実行します（アカウント: ")) << lines[0];
-  EXPECT_TRUE(EndsWith(lines[0], u8"、デスクトップは見える状態）。")) << lines[0];
+  EXPECT_TRUE(EndsWith(lines[0], u8"、画面を表示できる実行）。")) << lines[0];
   EXPECT_EQ(lines[1], u8"2行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。");
   EXPECT_EQ(lines[2], u8"3行目: RunWait \"" + std::string(kCmd) + "\" /c exit 37");
   EXPECT_TRUE(StartsWith(lines[3], u8"3行目: 終わりました（終了コード 37、")) << lines[3];

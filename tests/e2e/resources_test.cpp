@@ -175,19 +175,19 @@ TEST(Resources, MessageTableHoldsEveryEventInJapaneseAndEnglish) {
        "A script run failed: Exec Error 2.\r\nScript: C:\\夜\\night.pns"},
       {PNS_EVENT_UNSEEN_EDITOR, japanese, {"pnscript.exe \"\""},
        "スクリプトが指定されていません。スクリプトなしで起動するとエディターが開きますが、"
-       "画面がだれにも見えないタスクの中ではエディターを開けないため、何も開かずに終了コード 2 "
+       "画面を表示できない実行ではエディターを開けないため、何も開かずに終了コード 2 "
        "で終わりました。タスクの操作に、実行するスクリプトのパスを指定してください。\r\n"
        "コマンド ライン: pnscript.exe \"\""},
       {PNS_EVENT_UNSEEN_EDITOR, english, {"pnscript.exe"},
        "No script was given. Without a script the tool opens its editor, but an editor cannot "
-       "open in a task whose screen nobody sees, so nothing was opened and the tool ended with "
+       "open in a run without a screen, so nothing was opened and the tool ended with "
        "exit code 2. Put the path of the script to run in the task's action.\r\n"
        "Command line: pnscript.exe"},
       {PNS_EVENT_CHECK_REPORT, japanese, {"問題が 2 件あります（命令は 3 個）。", script},
-       "スクリプトの確認 (何も実行していません): 問題が 2 件あります（命令は 3 個）。\r\n"
+       "確認の報告（何も実行していません）: 問題が 2 件あります（命令は 3 個）。\r\n"
        "スクリプト: C:\\夜\\night.pns"},
       {PNS_EVENT_CHECK_REPORT, english, {"2 problems", script},
-       "Script check (nothing was run): 2 problems\r\nScript: C:\\夜\\night.pns"},
+       "Check report (nothing was run): 2 problems\r\nScript: C:\\夜\\night.pns"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -378,7 +378,7 @@ Analysis Analyze(const std::string& script) {
 }
 
 // The report's last line, whatever the script.
-const std::string kLooksAsYou = "この確認は、確認を実行したアカウントと環境（PATH、ドライブ文字）で調べています。タスクが別のアカウントで動くなら、そのアカウントで確かめてください。";
+const std::string kLooksAsYou = "この確認は、確認を実行したアカウントと環境（PATH、ドライブ文字）で調べています。タスクが別のアカウントで動くなら、そのアカウントで確認してください。";
 
 std::string ReportOf(const Analysis& analysis, const std::string& path, std::size_t limit = 0) {
   return Report(analysis, path, FakeScriptCodePage(), limit);
@@ -401,7 +401,7 @@ TEST(CheckReport, ProblemsThenStepsThenSummary) {
               "Run notepad.exe C:\\log.txt\r\nWindowsShutdown"),
       "C:\\Scripts\\night.pns");
   EXPECT_EQ(report,
-            "スクリプト C:\\Scripts\\night.pns を確かめました（何も実行していません）。\r\n"
+            "スクリプト C:\\Scripts\\night.pns を確認しました（何も実行していません）。\r\n"
             "\r\n"
             "2行目: 「RunWait」の後ろが全角スペースです。半角スペースにしてください。"
             "このままでは、この行は実行されません。\r\n"
@@ -450,7 +450,7 @@ TEST(CheckReport, BytesTheCodePageCannotShowAreMarked) {
                 "  3: 起動する（終了を待たない）: あ〓",
                 "",
                 "問題が 2 件あります（命令は 3 個）。",
-                "この PC の文字コードで表せないバイトは「〓」にして表示しました（6 か所）。",
+                "Shift-JIS の文字にならないバイトは「〓」にして表示しました（6 か所）。",
                 kLooksAsYou,
             }));
 }
@@ -459,12 +459,12 @@ TEST(CheckReport, ACleanScriptAndAnEmptyOne) {
   EXPECT_EQ(
       ReportLines(ReportOf(Analyze("RunWait \"C:\\Tools\\backup.exe\"\r\nWindowsReboot"), "a.pns")),
       (std::vector<std::string>{
-          "スクリプト a.pns を確かめました（何も実行していません）。", "",
+          "スクリプト a.pns を確認しました（何も実行していません）。", "",
           "実行する内容（上から順に）:", "  1: 起動して終了を待つ: C:\\Tools\\backup.exe",
           "  2: Windows の再起動を要求する", "", "問題は見つかりませんでした（命令は 2 個）。",
           kLooksAsYou}));
   EXPECT_EQ(ReportLines(ReportOf(Analyze("REM nothing\r\n"), "b.pns")),
-            (std::vector<std::string>{"スクリプト b.pns を確かめました（何も実行していません）。", "",
+            (std::vector<std::string>{"スクリプト b.pns を確認しました（何も実行していません）。", "",
                                       "実行する命令はありません。", "",
                                       "問題は見つかりませんでした（命令は 0 個）。", kLooksAsYou}));
 }
@@ -517,17 +517,17 @@ TEST(CheckReport, ALimitCountsWhatIsLeftOut) {
   for (int i = 0; i < 5; ++i) script += "Run notepad.exe\r\nRunWiat \"x\"\r\n";
   const std::vector<std::string> lines = ReportLines(ReportOf(Analyze(script), "c.pns", 2));
   const std::vector<std::string> expected = {
-      "スクリプト c.pns を確かめました（何も実行していません）。",
+      "スクリプト c.pns を確認しました（何も実行していません）。",
       "",
       "2行目: 「RunWiat」は「RunWait」の書き間違いではありませんか。このままでは、この行は実行されません。",
       "4行目: 「RunWiat」は「RunWait」の書き間違いではありませんか。このままでは、この行は実行されません。",
-      "  ……ほか 3 行は省略しました。すべて見るには、結果をファイルに保存してください"
+      "  ……ほか 3 行は省略しました。すべて見るには、報告をファイルに保存してください"
       "（pnscript.exe /check スクリプト > report.txt）。",
       "",
       "実行する内容（上から順に）:",
       "  1: 起動する（終了を待たない）: notepad.exe",
       "  3: 起動する（終了を待たない）: notepad.exe",
-      "  ……ほか 3 行は省略しました。すべて見るには、結果をファイルに保存してください"
+      "  ……ほか 3 行は省略しました。すべて見るには、報告をファイルに保存してください"
       "（pnscript.exe /check スクリプト > report.txt）。",
       "",
       "問題が 5 件あります（命令は 5 個）。",

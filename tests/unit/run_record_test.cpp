@@ -110,7 +110,7 @@ class RunRecordTest : public ::testing::Test {
 };
 
 const char kStart[] =
-    "スクリプト C:\\Scripts\\night.pns を実行します（アカウント: MYPC\\taro、デスクトップは見える状態）。";
+    "スクリプト C:\\Scripts\\night.pns を実行します（アカウント: MYPC\\taro、画面を表示できる実行）。";
 
 // Each row: a script and what its programs and Windows answer; the record's
 // lines (without their time) and the run's system calls, in the order they
@@ -150,9 +150,9 @@ TEST_F(RunRecordTest, RecordsEachEventBeforeTheRunGoesOn) {
       {"power requests refused",
        "WindowsShutdown\r\nWindowsSuspend\r\n", [](FakeSystem& s) { s.refusal = 5; },
        {kStart, "1行目: WindowsShutdown", "EnableShutdownPrivilege", "ExitWindowsEx(1,0)",
-        "1行目: シャットダウンを要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
+        "1行目: シャットダウンを要求しましたが、Windows が要求を拒否しました（エラー 5）。次の行へ進みます。",
         "2行目: WindowsSuspend", "EnableShutdownPrivilege", "SetSystemPowerState(false,false)",
-        "2行目: 休止状態を要求しましたが、Windows が断りました（エラー 5）。次の行へ進みます。",
+        "2行目: 休止状態を要求しましたが、Windows が要求を拒否しました（エラー 5）。次の行へ進みます。",
         "終了: すべての行を実行しました。終了コード 0"}},
       {"a RunWait that cannot start stops the run at its line",
        "Run a.exe\r\nRunWait \"C:\\missing.exe\"\r\nWindowsShutdown\r\n",
@@ -216,7 +216,7 @@ TEST_F(RunRecordTest, EndedSessionAndUnseenDesktop) {
   record.SessionEnded(0);
   EXPECT_TRUE(record.Ended());
   EXPECT_EQ(system.calls,
-            (Calls{"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、だれにも見えないデスクトップ）。",
+            (Calls{"スクリプト C:\\表\\night.pns を実行します（アカウント: NT AUTHORITY\\SYSTEM、画面を表示できない実行）。",
                    "終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0"}));
 }
 
