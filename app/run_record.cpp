@@ -127,7 +127,10 @@ void RunRecord::Carried(std::size_t line, Command command, const CommandResult& 
   const std::string number = std::to_string(line);
   switch (command) {
     case Command::RunWait:
-      if (result.done) {
+      if (result.done && !result.exitCodeKnown) {
+        Write(Say(texts::kRecordRunWaitEndedNoExitCode,
+                  {number, DurationWords(result.milliseconds, system_), std::to_string(result.exitCodeError)}));
+      } else if (result.done) {
         Write(Say(texts::kRecordRunWaitEnded,
                   {number, ExitCodeWords(result.exitCode), DurationWords(result.milliseconds, system_)}));
       } else {

@@ -31,9 +31,9 @@ class ReadOnlyActions : public pns::SystemActions {
     bytes = text.size();
     return text;
   }
-  std::uint32_t WinExec(const std::string&, int) override {
+  Launched WinExec(const std::string&, int) override {
     ++commands;
-    return 33;
+    return {true, 0};
   }
   StartResult StartAndWait(const std::string&, const std::string&) override {
     ++commands;

@@ -639,6 +639,32 @@ Command ResembledCommand(std::string_view word, std::string_view argument,
   return Resembled(word, argument, Characters(codePage));
 }
 
+FileKind ImageKind(const ReadAt& read) {
+  // The MS-DOS header, whose last field (at 0x3C) is where the PE header
+  // begins: its signature, then the file header, whose last field (at 22)
+  // holds the image's characteristics.
+  constexpr std::size_t kDosHeader = 64;
+  constexpr std::size_t kPeOffsetField = 0x3C;
+  constexpr std::size_t kPeHeader = 24;
+  constexpr std::size_t kCharacteristics = 22;
+  constexpr unsigned kImageFileDll = 0x2000;  // IMAGE_FILE_DLL
+  const auto byte = [](const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+  };
+  const std::optional<std::string> dos = read(0, kDosHeader);
+  if (!dos) return FileKind::Program;
+  if (dos->size() < kDosHeader || (*dos)[0] != 'M' || (*dos)[1] != 'Z') return FileKind::NotProgram;
+  const std::uint32_t peAt = byte(*dos, kPeOffsetField) | byte(*dos, kPeOffsetField + 1) << 8 |
+                             byte(*dos, kPeOffsetField + 2) << 16 | byte(*dos, kPeOffsetField + 3) << 24;
+  const std::optional<std::string> pe = read(peAt, kPeHeader);
+  if (!pe) return FileKind::Program;
+  if (pe->size() < kPeHeader || pe->compare(0, 4, std::string("PE\0\0", 4)) != 0) {
+    return FileKind::NotProgram;
+  }
+  const std::uint32_t characteristics = byte(*pe, kCharacteristics) | byte(*pe, kCharacteristics + 1) << 8;
+  return characteristics & kImageFileDll ? FileKind::NotProgram : FileKind::Program;
+}
+
 Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files) {
   Analysis out;
   ScriptText read = ReadScript(std::move(bytes), codePage);

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +25,19 @@ enum class FileKind {
   Folder,
   // What CreateProcess starts: an executable image, or a batch file.
   Program,
-  // A file that it refuses (a document: "Exec Error 193").
+  // A file that it refuses (a document, a DLL: "Exec Error 193").
   NotProgram,
 };
+
+// A file's bytes from offset on: size of them, fewer at its end, none past
+// it; nullopt when they cannot be read.
+using ReadAt = std::function<std::optional<std::string>(std::uint64_t offset, std::size_t size)>;
+
+// What an executable image's headers make of it, as CreateProcess judges:
+// a program, or not one when it has no PE signature (a file that only
+// begins with "MZ", a program for MS-DOS) or is a DLL. A header that cannot
+// be read is not guessed at: a program.
+FileKind ImageKind(const ReadAt& read);
 
 // The check's one way to the file system.
 class FileProbe {

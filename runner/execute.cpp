@@ -22,9 +22,6 @@ class NoObserver : public RunObserver {
   void Carried(std::size_t, Command, const CommandResult&) override {}
 };
 
-// WinExec's results up to 31 are its errors.
-constexpr std::uint32_t kWinExecLastError = 31;
-
 CommandResult Requested(const SystemActions::RequestResult& result) {
   CommandResult done;
   done.done = result.accepted;
@@ -56,9 +53,9 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
     CommandResult result;
     switch (command) {
       case Command::Run: {
-        const std::uint32_t started = system.WinExec(std::string(Argument(line)), kShowNormal);
-        result.done = started > kWinExecLastError;
-        if (!result.done) result.error = static_cast<std::int32_t>(started);
+        const auto started = system.WinExec(std::string(Argument(line)), kShowNormal);
+        result.done = started.started;
+        result.error = started.error;
         break;
       }
       case Command::RunWait: {
@@ -69,6 +66,8 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         result.error = started.error;
         result.exitCode = started.exitCode;
         result.milliseconds = started.milliseconds;
+        result.exitCodeKnown = started.exitCodeKnown;
+        result.exitCodeError = started.exitCodeError;
         break;
       }
       case Command::WindowsReboot:

@@ -22,17 +22,27 @@ class SystemActions {
   // The whole file, sharing read access only; throws the file-open error.
   virtual std::string ReadFile(const std::string& path) = 0;
 
-  // WinExec(commandLine, showCommand), and its result: above 31 when the
-  // program started. The run goes on either way; only a record tells.
-  virtual std::uint32_t WinExec(const std::string& commandLine, int showCommand) = 0;
+  // Whether a program started, and the system's code when it did not.
+  struct Launched {
+    bool started;
+    std::int32_t error;
+  };
+  // WinExec(commandLine, showCommand): returns once the program started is
+  // ready for input (at most 30 s), or could not start. The run goes on
+  // either way; only a record tells.
+  virtual Launched WinExec(const std::string& commandLine, int showCommand) = 0;
 
   struct StartResult {
     bool started;
     std::int32_t error;  // the system's code when not started
     // Once it ended: the program's exit code and how long it ran. The run
-    // goes on whatever the code; only a record tells.
+    // goes on whatever the code; only a record tells. When the system
+    // could not tell the code, exitCodeKnown is false and exitCodeError
+    // holds its error instead.
     std::uint32_t exitCode = 0;
     std::uint64_t milliseconds = 0;
+    bool exitCodeKnown = true;
+    std::int32_t exitCodeError = 0;
   };
   // Starts path with commandLine as its whole command line and returns once
   // the program has ended, keeping the tool's messages flowing meanwhile.
@@ -61,11 +71,14 @@ class SystemActions {
 struct CommandResult {
   // Run and RunWait: started; the power requests: accepted.
   bool done = true;
-  // The system's code when not done (for Run, WinExec's result).
+  // The system's code when not done.
   std::int32_t error = 0;
-  // RunWait: the program's exit code and how long it ran.
+  // RunWait: the program's exit code and how long it ran; when the system
+  // could not tell the code, exitCodeKnown is false, with its error.
   std::uint32_t exitCode = 0;
   std::uint64_t milliseconds = 0;
+  bool exitCodeKnown = true;
+  std::int32_t exitCodeError = 0;
 };
 
 // Sees a run as it goes, to keep a record of it. Each call comes before the

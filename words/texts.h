@@ -126,6 +126,7 @@ extern const char kRecordDesktopUnseen[];
 extern const char kRecordSkippedLine[];
 extern const char kRecordCommand[];
 extern const char kRecordRunWaitEnded[];
+extern const char kRecordRunWaitEndedNoExitCode[];
 extern const char kRecordNotStarted[];
 extern const char kRecordRunStarted[];
 extern const char kRecordRunNotStarted[];

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/win/handle.h"
 #include "script/language.h"
@@ -65,10 +68,19 @@ check::FileKind Win32FileProbe::Look(const std::string& path) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return FileKind::Program;
-  char head[2] = {};
-  DWORD got = 0;
-  if (!ReadFile(file.Get(), head, sizeof head, &got, nullptr)) return FileKind::Program;
-  return got == 2 && head[0] == 'M' && head[1] == 'Z' ? FileKind::Program : FileKind::NotProgram;
+  return check::ImageKind([&file](std::uint64_t offset,
+                                  std::size_t size) -> std::optional<std::string> {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN)) return std::nullopt;
+    std::string bytes(size, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(size), &got, nullptr)) {
+      return std::nullopt;
+    }
+    bytes.resize(got);
+    return bytes;
+  });
 }
 
 // WinExec looks for a program named without a folder in the tool's own

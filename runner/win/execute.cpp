@@ -60,12 +60,17 @@ bool Win32SystemActions::FileExists(const std::string& path) { return win::FileE
 
 std::string Win32SystemActions::ReadFile(const std::string& path) { return ReadWholeFile(path); }
 
-std::uint32_t Win32SystemActions::WinExec(const std::string& commandLine, int showCommand) {
+SystemActions::Launched Win32SystemActions::WinExec(const std::string& commandLine,
+                                                    int showCommand) {
   // A start that Windows would refuse, answered as it would. Refused here
   // on Wine too, which starts the program with the line cut to its length
   // modulo 64 KB.
-  if (CommandLineTooLong(commandLine, Win32AnsiCodePage())) return ERROR_FILENAME_EXCED_RANGE;
-  return ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
+  if (CommandLineTooLong(commandLine, Win32AnsiCodePage())) return {false, kNameTooLongError};
+  // WinExec answers above 31 once the program started; below, its error,
+  // where 0 stands for out of memory or resources.
+  const UINT answer = ::WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
+  if (answer > 31) return {true, 0};
+  return {false, static_cast<std::int32_t>(answer == 0 ? ERROR_NOT_ENOUGH_MEMORY : answer)};
 }
 
 SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& path,
@@ -104,7 +109,13 @@ SystemActions::StartResult Win32SystemActions::StartAndWait(const std::string& p
   StartResult result = {true, 0};
   result.milliseconds = GetTickCount64() - started;
   DWORD exitCode = 0;
-  if (GetExitCodeProcess(handle, &exitCode)) result.exitCode = exitCode;
+  if (GetExitCodeProcess(handle, &exitCode)) {
+    result.exitCode = exitCode;
+  } else {
+    // Not known is not 0, which would read as success.
+    result.exitCodeKnown = false;
+    result.exitCodeError = static_cast<std::int32_t>(GetLastError());
+  }
   return result;
 }
 

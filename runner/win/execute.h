@@ -9,7 +9,7 @@ class Win32SystemActions : public SystemActions {
  public:
   bool FileExists(const std::string& path) override;
   std::string ReadFile(const std::string& path) override;
-  std::uint32_t WinExec(const std::string& commandLine, int showCommand) override;
+  Launched WinExec(const std::string& commandLine, int showCommand) override;
   StartResult StartAndWait(const std::string& path, const std::string& commandLine) override;
   void EnableShutdownPrivilege() override;
   RequestResult ExitWindowsEx(unsigned flags, unsigned reserved) override;

@@ -214,6 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing.exe が見つかりません。", "7行目: この行は nothere.exe を起動します。",
                     "9行目: 8行目の「WindowsShutdown」より後の命令です。",
                     "問題が 8 件あります（命令は 6 個）。\r\n"}},
+        // A DLL begins as a program does, but the run stops at it with
+        // Exec Error 193.
+        ReportCase{"dll",
+                   "RunWait \"C:\\Windows\\System32\\kernel32.dll\"\r\nRun \"%s\" after\r\n",
+                   1,
+                   {1},
+                   {"1行目: C:\\Windows\\System32\\kernel32.dll はプログラムではありません。",
+                    "Exec Error 193", "問題が 1 件あります（命令は 2 個）。\r\n"}},
         // "C:\ツール\backup.exe" saved as UTF-8 without a signature, as
         // Notepad saves by default: the system's code page cannot read it.
         ReportCase{"utf8_without_signature",

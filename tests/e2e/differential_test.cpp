@@ -61,6 +61,7 @@ class DifferentialTest : public ::testing::Test {
     ASSERT_TRUE(station.Ready()) << "cannot create a window station";
     // The batch file hands its parameters to the probe.
     WriteBytes(dir / "job.bat", "@\"" + ProbeExe() + "\" %*\r\n");
+    WriteBytes(dir / "probe.dat", ReadBytes(ProbeExe()));
   }
 
   std::string Expand(std::string text, size_t number) const {
@@ -183,6 +184,13 @@ TEST_F(DifferentialTest, CheckNamesEveryLineTheRunFailsOrSkips) {
        // Longer than the system takes: Run starts nothing, RunWait stops.
        Bad("Run \"%p\" " + std::string(33000, 'r') + " %t"),
        Bad("RunWait \"%p\" " + std::string(40000, 'x') + " %t"),
+       Bad("Run \"%p\" after %t", {"after"})},
+      // Files that begin as programs do, which CreateProcess refuses: a
+      // DLL. A program under another extension starts.
+      {Good("Run \"%d\\probe.dat\" first %t", {"first"}),
+       Bad("Run \"C:\\Windows\\System32\\kernel32.dll\" %t"),
+       Good("RunWait \"%d\\probe.dat\" second %t", {"second"}),
+       Bad("RunWait \"C:\\Windows\\System32\\kernel32.dll\" %t"),
        Bad("Run \"%p\" after %t", {"after"})},
       // A variable the run does not expand stops it there.
       {Good("Run \"%p\" before %t", {"before"}),

@@ -16,6 +16,7 @@
 //   LoadLibraryExA NAME     the DLL NAME is not found (ERROR_MOD_NOT_FOUND)
 //   GetProcAddress NAME     the function NAME of comdlg32 fails, and
 //                           CommDlgExtendedError then answers FNERR_INVALIDFILENAME
+//   GetExitCodeProcess      fails (ERROR_ACCESS_DENIED)
 //
 // Only the exe's own calls are touched: the system's dialogs and boxes,
 // which call user32 from inside it, work as ever.
@@ -63,6 +64,11 @@ HMODULE WINAPI MissingLibrary(LPCSTR name, HANDLE file, DWORD flags) {
     return nullptr;
   }
   return g_loadLibraryExA(name, file, flags);
+}
+
+BOOL WINAPI FailingGetExitCodeProcess(HANDLE, LPDWORD) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
 }
 
 BOOL WINAPI FailingFileDialog(LPOPENFILENAMEW) { return FALSE; }
@@ -124,6 +130,8 @@ void PutFaultIn() {
   } else if (call == "CreateWindowExA") {
     g_createWindowExA = reinterpret_cast<CreateWindowExAFn>(
         Patch("CreateWindowExA", reinterpret_cast<void*>(FailingCreateWindowExA)));
+  } else if (call == "GetExitCodeProcess") {
+    Patch("GetExitCodeProcess", reinterpret_cast<void*>(FailingGetExitCodeProcess));
   } else if (call == "AppendMenuA") {
     Patch("AppendMenuA", reinterpret_cast<void*>(FailingAppendMenuA));
   } else if (call == "LoadLibraryExA") {

@@ -117,6 +117,28 @@ TEST_F(LogTest, RecordsWhereARunStopped) {
   EXPECT_FALSE(Exists(probeLog)) << "the line after it ran";
 }
 
+// A Run that does not start is recorded with the system's error, and the
+// run goes on: a command line longer than Windows takes (32,766
+// characters), a DLL, which is no program.
+TEST_F(LogTest, ARunThatCannotStartIsRecordedAsNotStarted) {
+  const std::string tooLong = "Run \"" + probe + "\" " + std::string(40000, 'x');
+  const std::string dll = "Run \"C:\\Windows\\System32\\kernel32.dll\"";
+  const std::string script = Script(tooLong + "\r\n" + dll + "\r\nRun \"" + probe + "\" after\r\n");
+  EXPECT_EQ(Run(record, script), 0u);
+  const std::vector<std::string> lines = RecordLines(record);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], u8"1行目: " + tooLong);
+  EXPECT_EQ(lines[2], u8"1行目: 起動できませんでした: Exec Error 206. 次の行へ進みます。");
+  EXPECT_EQ(lines[3], u8"2行目: " + dll);
+  EXPECT_TRUE(StartsWith(lines[4], u8"2行目: 起動できませんでした: Exec Error ")) << lines[4];
+  EXPECT_EQ(lines[6], u8"3行目: 起動しました（終わるのは待ちません）。");
+  ASSERT_TRUE(WaitFor([&] { return ReadProbeLog(probeLog).size() == 1; }, 10000));
+  Sleep(300);
+  const std::vector<ProbeRun> runs = ReadProbeLog(probeLog);
+  ASSERT_EQ(runs.size(), 1u) << "the long line started";
+  EXPECT_EQ(runs[0].args, std::vector<std::string>{"after"});
+}
+
 // Never truncated: a second run appends after the first, which stays as it
 // was, under the one signature.
 TEST_F(LogTest, ASecondRunAppends) {

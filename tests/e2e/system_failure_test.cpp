@@ -67,6 +67,33 @@ INSTANTIATE_TEST_SUITE_P(
                   CallError("CreateWindowEx EDIT", ERROR_NOT_ENOUGH_MEMORY)}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The system cannot tell a RunWait program's exit code: the record says
+// so, with the system's error, never 0, which reads as success; the run
+// goes on as it does whatever the code.
+TEST(ExitCodeFailureTest, IsRecordedAsNotKnown) {
+  TempDir dir("exit code failure");
+  const std::string log = dir / "probe.log";
+  const std::string record = dir / "night.log";
+  WriteBytes(dir / "s.pns", "RunWait \"" + ProbeExe() + "\" one\r\nRun \"" + ProbeExe() + "\" two\r\n");
+  Launch launch;
+  launch.tail = " /log \"" + record + "\" \"" + (dir / "s.pns") + "\"";
+  launch.probeLog = log;
+  launch.fault = "GetExitCodeProcess";
+  Pnscript app(launch);
+  DWORD code = 999;
+  ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
+  EXPECT_EQ(code, 0u);
+  ASSERT_TRUE(WaitFor([&] { return ReadProbeLog(log).size() == 2; }, 10000));
+  // The line after the command's own, without its time.
+  const std::string text = ReadBytes(record);
+  const size_t at = text.find(u8" 1行目: 終わりました（");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at + 1, text.find("\r\n", at) - at - 1);
+  const std::string notKnown = u8" 秒）。終了コードは取得できませんでした（エラー 5）。";
+  ASSERT_GT(line.size(), notKnown.size()) << line;
+  EXPECT_EQ(line.substr(line.size() - notKnown.size()), notKnown) << line;
+}
+
 // A dialog of the editor that cannot be shown: the error box, and the
 // command has done nothing; the text is still there and unsaved.
 struct DialogCase {

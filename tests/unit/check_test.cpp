@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,60 @@ Analysis Analyze(const std::string& script) {
   FakeScriptCodePage codePage;
   FakeFiles files;
   return AnalyzeScript(script, codePage, files);
+}
+
+// An image's first bytes, as a linker writes them: the MS-DOS header
+// pointing at peAt, there the signature and the file header with its
+// characteristics.
+std::string Image(std::uint32_t peAt, const std::string& signature, std::uint16_t characteristics) {
+  std::string bytes = "MZ" + std::string(peAt - 2, '\x90');
+  for (int i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>(peAt >> (8 * i) & 0xFF);
+  bytes += signature + std::string(18, '\0');
+  bytes += static_cast<char>(characteristics & 0xFF);
+  bytes += static_cast<char>(characteristics >> 8);
+  return bytes + std::string(200, '\0');
+}
+
+// CreateProcess starts an image with the PE signature that is no DLL; a
+// DLL or anything else that begins with "MZ" fails the run with Exec Error
+// 193, so the check names it. A file it cannot read is not guessed at.
+TEST(ImageKind, AProgramIsAPeImageThatIsNoDll) {
+  constexpr std::uint16_t kExe = 0x0022;  // executable, large addresses
+  constexpr std::uint16_t kDll = 0x2022;
+  const struct {
+    const char* name;
+    std::string file;
+    FileKind kind;
+  } cases[] = {
+      {"an exe", Image(0x80, "PE\0\0"s, kExe), FileKind::Program},
+      {"an exe whose PE header is far in", Image(0x10000, "PE\0\0"s, kExe), FileKind::Program},
+      {"a DLL", Image(0x80, "PE\0\0"s, kDll), FileKind::NotProgram},
+      {"a program for MS-DOS", Image(0x80, "\0\0\0\0"s, kExe), FileKind::NotProgram},
+      {"a 16-bit program", Image(0x80, "NE\0\0"s, kExe), FileKind::NotProgram},
+      {"a PE signature cut short", Image(0x80, "PE\0\0"s, kExe).substr(0, 0x80 + 20), FileKind::NotProgram},
+      {"a PE header past the end", Image(0x80, "PE\0\0"s, kExe).substr(0, 0x80), FileKind::NotProgram},
+      {"a text that begins with MZ", "MZ notes\r\n" + std::string(100, 'x'), FileKind::NotProgram},
+      {"two bytes MZ", "MZ", FileKind::NotProgram},
+      {"an empty file", "", FileKind::NotProgram},
+      {"a document", "PK\x03\x04" + std::string(100, '\0'), FileKind::NotProgram},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& file = c.file;
+    EXPECT_EQ(ImageKind([&file](std::uint64_t offset, std::size_t size) -> std::optional<std::string> {
+                return offset >= file.size() ? std::string() : file.substr(offset, size);
+              }),
+              c.kind);
+  }
+  for (const std::uint64_t failsFrom : {0u, 0x80u}) {
+    SCOPED_TRACE(failsFrom);
+    const std::string file = Image(0x80, "PE\0\0"s, kDll);
+    EXPECT_EQ(ImageKind([&](std::uint64_t offset, std::size_t size) -> std::optional<std::string> {
+                if (offset >= failsFrom) return std::nullopt;
+                return file.substr(offset, size);
+              }),
+              FileKind::Program);
+  }
 }
 
 // The report's last line, whatever the script.

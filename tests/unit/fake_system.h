@@ -30,17 +30,18 @@ class FakeSystem : public SystemActions {
     if (readFails) throw Exception(FormatMessage1(texts::kFileOpenError, path));
     return files.at(path);
   }
-  // Run: WinExec's result per command line (else 33, started).
-  std::map<std::string, std::uint32_t> winExecResults;
+  // Run: the command lines that do not start, with the system's error
+  // (every other one starts).
+  std::map<std::string, std::int32_t> runErrors;
   // RunWait: a program's exit code and time (else 0 and 0).
   std::map<std::string, StartResult> endings;
   // The power requests: refused with this code (else accepted).
   std::int32_t refusal = 0;
 
-  std::uint32_t WinExec(const std::string& commandLine, int showCommand) override {
+  Launched WinExec(const std::string& commandLine, int showCommand) override {
     calls.push_back("WinExec(" + commandLine + "," + std::to_string(showCommand) + ")");
-    const auto result = winExecResults.find(commandLine);
-    return result == winExecResults.end() ? 33 : result->second;
+    const auto error = runErrors.find(commandLine);
+    return error == runErrors.end() ? Launched{true, 0} : Launched{false, error->second};
   }
   StartResult StartAndWait(const std::string& path, const std::string& commandLine) override {
     calls.push_back("StartAndWait(" + path + "," + commandLine + ")");

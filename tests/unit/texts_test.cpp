@@ -121,6 +121,7 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kRecordSkippedLine, "%1行目は実行されず、コメントとして読み飛ばされます: %2"},
       {texts::kRecordCommand, "%1行目: %2"},
       {texts::kRecordRunWaitEnded, "%1行目: 終わりました（終了コード %2、%3）。"},
+      {texts::kRecordRunWaitEndedNoExitCode, "%1行目: 終わりました（%2）。終了コードは取得できませんでした（エラー %3）。"},
       {texts::kRecordNotStarted, "%1行目: 起動できませんでした: %2"},
       {texts::kRecordRunStarted, "%1行目: 起動しました（終わるのは待ちません）。"},
       {texts::kRecordRunNotStarted, "%1行目: 起動できませんでした: %2 次の行へ進みます。"},
