@@ -55,9 +55,10 @@ enum class NameMatch {
 // for a symbolic link, which Wine shows as a plain file with no reparse
 // attribute, and whenever it cannot be told. The final paths are compared
 // in UTF-16, where folding case never takes a Shift-JIS trail byte for a
-// letter (ア, 83 41, for ヂ, 83 61). A save takes a name that differs only
-// in form (Exact: another case; a short 8.3 name always) for a link; the
-// in-place save that a link gets is safe for any file.
+// letter (ア, 83 41, for ヂ, 83 61). A name that differs only in form is
+// not reached as itself: a short 8.3 name always, another case where the
+// match is Exact (a save's own target, which is then written in place,
+// as a link is: safe for any file, and the file keeps its name).
 bool ReachedAsItself(HANDLE file, const std::string& path, NameMatch match) {
   const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return false;
