@@ -78,7 +78,8 @@ Outcome Document::Open() {
     const std::string question =
         FormatText(texts::kLeftoverPrompt, {path, listed, FileNamePart(newest, codePage_),
                                             newestWritten.shown, FileNamePart(path, codePage_)});
-    // Told once answered: a cancelled question tells nothing.
+    // Told once answered (Yes: once its text is shown); a cancelled
+    // question tells nothing.
     switch (dialogs_.Confirm(question)) {
       case Answer::Yes: {
         std::optional<std::string> bytes = files_.Read(newest);
