@@ -71,20 +71,23 @@ Outcome Document::Open() {
       newest = name;
       newestWritten = *written;
     }
-    found.names.push_back(name);
+    found.names.emplace_back(name, *written);
     AppendFormat(listed, texts::kLeftoverListed, {FileNamePart(name, codePage_), written->shown});
   }
   if (!found.names.empty()) {
-    told_ = found;
     const std::string question =
         FormatText(texts::kLeftoverPrompt, {path, listed, FileNamePart(newest, codePage_),
                                             newestWritten.shown, FileNamePart(path, codePage_)});
+    // Told once answered (Yes: once its text is shown); a cancelled
+    // question tells nothing.
     switch (dialogs_.Confirm(question)) {
       case Answer::Yes: {
         std::optional<std::string> bytes = files_.Read(newest);
         if (!bytes) return Outcome::Failed({Failure::Kind::CannotRead, newest});
         const Outcome shown = Show(newest, std::move(*bytes));
         if (shown.ended != Outcome::Ended::Done) return shown;
+        // Told, and shown: the text the user asked for is in the editor.
+        told_ = found;
         // Untitled and changed: a save asks where, and nothing is lost by
         // a close.
         path_.reset();
@@ -93,6 +96,7 @@ Outcome Document::Open() {
         return Outcome::Done();
       }
       case Answer::No:
+        told_ = found;
         break;
       case Answer::Cancel:
         return Outcome::Cancelled();
@@ -128,7 +132,7 @@ Outcome Document::Show(const std::string& path, std::string bytes) {
   return Outcome::Done();
 }
 
-Outcome Document::Write(const std::string& path) {
+Outcome Document::Write(const std::string& path, std::string* kept) {
   switch (files_.Write(path, view_.Text(), SaveTempNames(path, codePage_))) {
     case SaveResult::Saved:
       break;
@@ -139,17 +143,29 @@ Outcome Document::Write(const std::string& path) {
   }
   // The text is safe under its name: what a killed save left beside it,
   // which the user has been told of, is no longer the only copy of anything.
+  // What came under such a name since (another editor's save) was never
+  // shown, and stays.
   if (told_ && told_->path == path) {
-    for (const std::string& name : told_->names) files_.RemovePlainFile(name);
+    for (const auto& [name, seen] : told_->names) {
+      if (const auto now = files_.RemovePlainFileAsSeen(name, seen)) {
+        AppendFormat(*kept, texts::kLeftoverListed, {FileNamePart(name, codePage_), now->shown});
+      }
+    }
     told_.reset();
   }
   return Outcome::Done();
 }
 
+void Document::TellKept(const std::string& path, const std::string& kept) {
+  if (!kept.empty()) dialogs_.Inform(FormatText(texts::kLeftoverKept, {path, kept}));
+}
+
 Outcome Document::Save() {
   if (!path_) return SaveAs();
-  const Outcome written = Write(*path_);
+  std::string kept;
+  const Outcome written = Write(*path_, &kept);
   if (written.ended == Outcome::Ended::Done) view_.SetModified(false);
+  TellKept(*path_, kept);
   return written;
 }
 
@@ -160,11 +176,13 @@ Outcome Document::SaveAs() {
   if (auto ended = WithoutAFile(choice, Failure::Kind::CannotCreate)) return *ended;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.
-  const Outcome written = Write(choice.path);
+  std::string kept;
+  const Outcome written = Write(choice.path, &kept);
   if (written.ended != Outcome::Ended::Done) return written;
   path_ = choice.path;
   view_.SetCaption(CaptionFor(choice.path, codePage_));
   view_.SetModified(false);
+  TellKept(choice.path, kept);
   return Outcome::Done();
 }
 
@@ -177,7 +195,11 @@ Outcome Document::Insert(Command command) {
     if (auto ended = WithoutAFile(choice, Failure::Kind::CannotRead)) return *ended;
     line += " \"" + choice.path + "\"";
   }
-  view_.AppendAtEnd(AppendedLine(view_.Text(), line));
+  // Never a line cut short: what the control cannot take in full, it
+  // does not take.
+  if (!view_.AppendAtEnd(AppendedLine(view_.Text(), line))) {
+    return Outcome::Failed({Failure::Kind::TooLarge, {}});
+  }
   return Outcome::Done();
 }
 

@@ -28,7 +28,8 @@ struct Failure {
     // Line `line` of a file saved as UTF-8 or UTF-16 holds a character the
     // code page lacks: the file is not opened, not even in part.
     UnusableCharacter,
-    // The text area cannot hold the file's text.
+    // The text area cannot hold the file's text, or the line an insertion
+    // adds (path: empty).
     TooLarge,
     // The file cannot be written, and nothing was; or a name chosen for
     // saving that the code page cannot hold (path: as it can be shown).
@@ -72,7 +73,9 @@ class DocumentView {
   virtual void SetCaption(const std::string& caption) = 0;
   // Replaces an empty selection at the end of the text with added, as a
   // user's edit: the caret ends after it and the control marks the change.
-  virtual void AppendAtEnd(const std::string& added) = 0;
+  // False, with the text and its modified flag as they were, when the
+  // control cannot take all of it.
+  virtual bool AppendAtEnd(const std::string& added) = 0;
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -102,10 +105,12 @@ class DocumentDialogs {
                                 const std::string& proposedName) = 0;
 };
 
-// When a file was last written: to tell which is newest, and in words.
+// When a file was last written: to tell which is newest, and in words; with
+// its size, to tell whether it is still the file that was shown.
 struct FileWritten {
   std::uint64_t time = 0;  // grows with the time
   std::string shown;       // local time, as "2026-12-13 02:00:38"
+  std::uint64_t size = 0;
 };
 
 class DocumentFiles {
@@ -122,9 +127,13 @@ class DocumentFiles {
   // When the plain file under path was last written; nothing when there is
   // none (nothing there, a folder, a link).
   virtual std::optional<FileWritten> PlainFileWritten(const std::string& path) = 0;
-  // Deletes the plain file under path; a link, what it leads to, or a folder
-  // stays.
-  virtual void RemovePlainFile(const std::string& path) = 0;
+  // Deletes the plain file under path when it is still as seen (the same
+  // time of writing and size). Another file there, or the same written
+  // since, stays: its FileWritten. Nothing when it was deleted, or when
+  // nothing was: no plain file there (a link, what it leads to, or a
+  // folder stays), or one that cannot be deleted now.
+  virtual std::optional<FileWritten> RemovePlainFileAsSeen(const std::string& path,
+                                                           const FileWritten& seen) = 0;
 };
 
 class Document {
@@ -145,7 +154,9 @@ class Document {
   // What a save that was killed left beside a file (SaveTempNames) may hold
   // the only copy of a text. Open tells of it and offers to open the newest
   // as an untitled document; it is deleted only by a later save to the
-  // file's own path, once the user has been told.
+  // file's own path, once the user has answered that question, and only
+  // while it is as Open saw it. One written since is kept, and the save
+  // says so in one information box.
   Outcome New();
   Outcome Open();
   Outcome Save();
@@ -165,16 +176,20 @@ class Document {
   // or the save dialog. Failed: the save failed. The text then is as it was.
   Outcome MayDiscard();
   // Writes the text to path; once written, deletes what earlier saves left
-  // beside it when the user has been told of it.
-  Outcome Write(const std::string& path);
+  // beside it when the user has been told of it. kept: the lines
+  // (kLeftoverListed) of those kept since they changed after that.
+  Outcome Write(const std::string& path, std::string* kept);
+  // The box after a save that kept leftovers of path; nothing when none.
+  void TellKept(const std::string& path, const std::string& kept);
   // Puts the text of a file read from path in the view: Done, or why not,
   // with nothing changed.
   Outcome Show(const std::string& path, std::string bytes);
 
-  // What a killed save left beside a file, and the file that Open told of.
+  // What a killed save left beside a file, as Open showed it, and the file
+  // that Open told of.
   struct Leftovers {
     std::string path;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, FileWritten>> names;
   };
 
   DocumentView& view_;

@@ -40,6 +40,9 @@ extern const char kProgramFilter[];
 // file saved as UTF-8 without a signature (%1 the file).
 extern const char kLeftoverListed[];
 extern const char kLeftoverPrompt[];
+// After a save to the file: the leftovers Open told of that were written
+// since, and so kept (%1 the file, %2 their kLeftoverListed lines).
+extern const char kLeftoverKept[];
 extern const char kOpenedUtf8WithoutSignature[];
 extern const char kMenuFile[];
 extern const char kMenuNew[];

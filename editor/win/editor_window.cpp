@@ -76,6 +76,19 @@ std::string FailureMessage(const Failure& failure) {
   return texts::kUnknownError;
 }
 
+// A file's stamp as the document sees it, its time in local time.
+FileWritten WrittenOf(const win::FileStamp& stamp) {
+  FILETIME utc = {static_cast<DWORD>(stamp.written), static_cast<DWORD>(stamp.written >> 32)};
+  FILETIME local;
+  SYSTEMTIME t;
+  char shown[32] = "?";
+  if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t)) {
+    snprintf(shown, sizeof shown, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
+             t.wMinute, t.wSecond);
+  }
+  return {stamp.written, shown, stamp.size};
+}
+
 // Why a command stopped, in the error box; nothing when it did not fail.
 void ShowFailure(const Outcome& outcome) {
   if (outcome.failure) win::Application::Instance().ShowError(FailureMessage(*outcome.failure));
@@ -210,21 +223,16 @@ SaveResult EditorWindow::Write(const std::string& path, const std::string& bytes
 }
 
 std::optional<FileWritten> EditorWindow::PlainFileWritten(const std::string& path) {
-  const std::optional<std::uint64_t> time = win::PlainFileWriteTime(path);
-  if (!time) return std::nullopt;
-  FileWritten written{*time, {}};
-  FILETIME utc = {static_cast<DWORD>(*time), static_cast<DWORD>(*time >> 32)};
-  FILETIME local;
-  SYSTEMTIME t;
-  char shown[32] = "?";
-  if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t)) {
-    snprintf(shown, sizeof shown, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond);
-  }
-  written.shown = shown;
-  return written;
+  const std::optional<win::FileStamp> stamp = win::PlainFileStamp(path);
+  if (!stamp) return std::nullopt;
+  return WrittenOf(*stamp);
 }
 
-void EditorWindow::RemovePlainFile(const std::string& path) { win::RemoveSaveLeftover(path); }
+std::optional<FileWritten> EditorWindow::RemovePlainFileAsSeen(const std::string& path,
+                                                               const FileWritten& seen) {
+  const std::optional<win::FileStamp> kept = win::RemoveSaveLeftover(path, {seen.time, seen.size});
+  if (!kept) return std::nullopt;
+  return WrittenOf(*kept);
+}
 
 }  // namespace pns

@@ -50,7 +50,7 @@ class EditorWindow : public win::Form,
   bool Modified() const override { return memo_.Modified(); }
   void SetModified(bool modified) override { memo_.SetModified(modified); }
   void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
-  void AppendAtEnd(const std::string& added) override { memo_.AppendAtEnd(added); }
+  bool AppendAtEnd(const std::string& added) override { return memo_.AppendAtEnd(added); }
   // DocumentDialogs
   Answer Confirm(const std::string& text) override;
   void Inform(const std::string& text) override;
@@ -62,7 +62,8 @@ class EditorWindow : public win::Form,
   SaveResult Write(const std::string& path, const std::string& bytes,
                    const std::vector<std::string>& tempNames) override;
   std::optional<FileWritten> PlainFileWritten(const std::string& path) override;
-  void RemovePlainFile(const std::string& path) override;
+  std::optional<FileWritten> RemovePlainFileAsSeen(const std::string& path,
+                                                   const FileWritten& seen) override;
 
   win::Memo memo_;
   // Shared by Open and the two program insertions, so each proposes the

@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "editor/safe_save.h"
+#include "platform/win/ansi.h"
 #include "platform/win/files.h"
 #include "platform/win/handle.h"
 
@@ -30,27 +32,34 @@ void KeepAttributes(const std::string& path, DWORD before) {
   SetFileAttributesA(path.c_str(), (now & kSettable & ~kKept) | (before & kKept));
 }
 
-// Where an open file or folder really is, or nothing. The buffer holds the
-// longest path there is (32,767 characters of at most two bytes): Wine's
-// ANSI version answers a short buffer with the length in characters, which
-// may be too small for the bytes, so asking again in a loop would not end.
-std::string FinalPath(HANDLE handle) {
-  std::string path(65536, '\0');
-  const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+// Where an open file or folder really is, in UTF-16, or nothing. The
+// buffer holds the longest path there is (32,767 characters).
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length == 0 || length >= path.size()) return {};
   path.resize(length);
   return path;
 }
 
+// How a path is matched with the name the file has.
+enum class NameMatch {
+  // The very same characters: a name in another case is another form.
+  Exact,
+  // As Windows matches names, case aside (A.PNS.~save is a.pns.~save).
+  AsWindows,
+};
+
 // Whether path reaches the opened file as a name in its own folder: false
 // for a symbolic link, which Wine shows as a plain file with no reparse
 // attribute, and whenever it cannot be told. The final paths are compared
-// byte for byte: a comparison that folds case would take a Shift-JIS
-// trail byte for a letter (ア, 83 41, for ヂ, 83 61). A name that differs
-// only in form (another case, a short 8.3 name) is taken for a link too;
-// the in-place save that a link gets is safe for any file.
-bool ReachedAsItself(HANDLE file, const std::string& path) {
+// in UTF-16, where folding case never takes a Shift-JIS trail byte for a
+// letter (ア, 83 41, for ヂ, 83 61). A name that differs only in form is
+// not reached as itself: a short 8.3 name always, another case where the
+// match is Exact (a save's own target, which is then written in place,
+// as a link is: safe for any file, and the file keeps its name).
+bool ReachedAsItself(HANDLE file, const std::string& path, NameMatch match) {
   const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return false;
   std::string full(needed, '\0');
@@ -62,16 +71,17 @@ bool ReachedAsItself(HANDLE file, const std::string& path) {
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!folderHandle.Valid()) return false;
-  std::string expected = FinalPath(folderHandle.Get());
-  const std::string actual = FinalPath(file);
-  if (expected.empty() || actual.empty()) return false;
-  // Only a drive's root ends in a separator; a last byte of 0x5C may be
-  // the trail byte of a character.
-  const char* end = expected.c_str() + expected.size();
-  const char* last = CharPrevA(expected.c_str(), end);
-  if (!(last == end - 1 && *last == '\\')) expected += '\\';
-  expected += name;
-  return expected == actual;
+  std::wstring expected = FinalPath(folderHandle.Get());
+  const std::wstring actual = FinalPath(file);
+  const std::wstring wideName = ToWide(name);
+  if (expected.empty() || actual.empty() || wideName.empty()) return false;
+  // Only a drive's root ends in a separator.
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += wideName;
+  if (expected.size() > INT_MAX || actual.size() > INT_MAX) return false;
+  return CompareStringOrdinal(expected.data(), static_cast<int>(expected.size()), actual.data(),
+                              static_cast<int>(actual.size()),
+                              match == NameMatch::AsWindows) == CSTR_EQUAL;
 }
 
 // Whether a name that GetFileAttributes cannot see (error) is there all
@@ -87,20 +97,38 @@ bool NameLeadsNowhere(const std::string& path, DWORD error) {
   return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-// The plain file under that very name, opened with access besides reading
-// its attributes; an invalid handle for a folder, a link (Wine shows one to
-// a file as the file: told by its final path) or nothing there.
-UniqueHandle OpenPlainFile(const std::string& path, DWORD access) {
+// The plain file under that very name (as Windows matches names: what a
+// save left is found in any case), opened with access besides reading its
+// attributes, and the sharing given; an invalid handle for a folder, a
+// link (Wine shows one to a file as the file: told by its final path) or
+// nothing there.
+UniqueHandle OpenPlainFile(const std::string& path, DWORD access,
+                           DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
     return UniqueHandle();
   }
-  UniqueHandle file(CreateFileA(path.c_str(), access | FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  UniqueHandle file(CreateFileA(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid() || !ReachedAsItself(file.Get(), path)) return UniqueHandle();
+  if (!file.Valid() || !ReachedAsItself(file.Get(), path, NameMatch::AsWindows)) return UniqueHandle();
   return file;
+}
+
+std::optional<FileStamp> StampOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+  FileStamp stamp;
+  stamp.written = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                  info.ftLastWriteTime.dwLowDateTime;
+  stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return stamp;
+}
+
+// Marks the opened file to be deleted once its handles are closed.
+void Dispose(HANDLE file) {
+  FILE_DISPOSITION_INFO dispose = {TRUE};
+  SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
 // The UTF-16 units the system makes of an ANSI path.
@@ -157,7 +185,8 @@ class Win32SaveFiles : public SaveFileSystem {
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(file.Get(), &info)) target.names = info.nNumberOfLinks;
-    target.linked = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !ReachedAsItself(file.Get(), path);
+    target.linked = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                    !ReachedAsItself(file.Get(), path, NameMatch::Exact);
     return target;
   }
 
@@ -219,9 +248,7 @@ class Win32SaveFiles : public SaveFileSystem {
   // file is removed only once it is seen as itself, through its own handle.
   void RemovePlainFile(const std::string& path) override {
     const UniqueHandle file = OpenPlainFile(path, DELETE);
-    if (!file.Valid()) return;
-    FILE_DISPOSITION_INFO dispose = {TRUE};
-    SetFileInformationByHandle(file.Get(), FileDispositionInfo, &dispose, sizeof dispose);
+    if (file.Valid()) Dispose(file.Get());
   }
 
   std::unique_ptr<OpenedFile> OpenExisting(const std::string& path) override {
@@ -240,16 +267,22 @@ SaveResult ReplaceFileContents(const std::string& path, const std::string& bytes
   return SafeSave(files, path, bytes, tempNames);
 }
 
-std::optional<std::uint64_t> PlainFileWriteTime(const std::string& path) {
+std::optional<FileStamp> PlainFileStamp(const std::string& path) {
   const UniqueHandle file = OpenPlainFile(path, 0);
-  FILETIME written;
-  if (!file.Valid() || !GetFileTime(file.Get(), nullptr, nullptr, &written)) return std::nullopt;
-  return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  if (!file.Valid()) return std::nullopt;
+  return StampOf(file.Get());
 }
 
-void RemoveSaveLeftover(const std::string& path) {
-  Win32SaveFiles files;
-  files.RemovePlainFile(path);
+std::optional<FileStamp> RemoveSaveLeftover(const std::string& path, const FileStamp& seen) {
+  // No write sharing: nothing can change the file between the look at its
+  // stamp and its deletion, and one that a program is writing stays.
+  const UniqueHandle file = OpenPlainFile(path, DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  if (!file.Valid()) return std::nullopt;
+  const std::optional<FileStamp> now = StampOf(file.Get());
+  if (!now) return std::nullopt;
+  if (!(*now == seen)) return now;
+  Dispose(file.Get());
+  return std::nullopt;
 }
 
 }  // namespace pns::win

@@ -59,11 +59,29 @@ bool Memo::Modified() const { return SendMessageA(handle_, EM_GETMODIFY, 0, 0) !
 
 void Memo::SetModified(bool modified) { SendMessageA(handle_, EM_SETMODIFY, modified, 0); }
 
-void Memo::AppendAtEnd(const std::string& added) {
+bool Memo::AppendAtEnd(const std::string& added) {
+  const std::string before = Text();
+  const bool modified = Modified();
   // Positions beyond the end are clamped to it.
   SendMessageA(handle_, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  // Over its limit the control takes what fits, or nothing, and says
+  // nothing to its caller: the text tells.
   SendMessageA(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(added.c_str()));
-  SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
+  const std::string after = Text();
+  if (after.size() == before.size() + added.size() && after.compare(0, before.size(), before) == 0 &&
+      after.compare(before.size(), added.size(), added) == 0) {
+    SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
+    return true;
+  }
+  // A part taken is taken out again, by WM_SETTEXT, which also empties
+  // the undo buffer whose Undo would bring that part back.
+  if (after != before) {
+    SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
+    SendMessageA(handle_, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    SendMessageA(handle_, EM_SCROLLCARET, 0, 0);
+  }
+  SetModified(modified);
+  return false;
 }
 
 void Memo::Resize(int width, int height) { MoveWindow(handle_, 0, 0, width, height, TRUE); }

@@ -19,8 +19,10 @@ class Memo {
   bool SetText(const std::string& text);
   bool Modified() const;
   void SetModified(bool modified);
-  // Replaces an empty selection at the end with added, as an edit.
-  void AppendAtEnd(const std::string& added);
+  // Replaces an empty selection at the end with added, as an edit. False,
+  // with the text and its modified flag as they were, when the control
+  // cannot take all of it (over its limit).
+  bool AppendAtEnd(const std::string& added);
   void Resize(int width, int height);
 
  private:

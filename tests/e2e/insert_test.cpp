@@ -98,6 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"LastLineWithoutALineEnd", "REM a\r\nREM b", "\r\n", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A line the edit control refuses, all of it or its end (the control's
+// limit lowered, as a test can), is the memo's own error, and the text
+// stays as it was: never a line cut short.
+struct RefusedCase {
+  const char* name;
+  int command;
+  size_t room;  // characters the control takes beyond the text
+  bool modified;
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InsertRefusedTest : public InsertFixture, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(InsertRefusedTest, IsTheMemoErrorAndTheTextStays) {
+  const RefusedCase& c = GetParam();
+  const std::string text = "REM a\r\n";
+  SetEditText(edit, text);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, EM_SETMODIFY, c.modified, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  SendMessageTimeoutA(edit, EM_SETLIMITTEXT, text.size() + c.room, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  if (c.command == kCmdInsertRun) {
+    ASSERT_NO_FATAL_FAILURE(InsertProgram(c.command));
+  } else {
+    PostCommand(form, c.command);
+  }
+  ErrorBox("文字列の大きさが ﾒﾓ の制限を越えました.");
+  EXPECT_EQ(EditText(edit), text);
+  EXPECT_EQ(EditModified(edit), c.modified);
+  EXPECT_TRUE(NoDialog());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, InsertRefusedTest,
+    ::testing::Values(RefusedCase{"NoRoom", kCmdInsertShutdown, 0, false},
+                      RefusedCase{"RoomForPartOfTheLine", kCmdInsertReboot, 5, true},
+                      RefusedCase{"RoomForPartOfTheProgramLine", kCmdInsertRun, 12, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 class InsertProgramTest : public InsertFixture {};
 
 TEST_F(InsertProgramTest, CancellingTheDialogAddsNothingAndKeepsTheModifiedFlag) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -634,6 +635,102 @@ INSTANTIATE_TEST_SUITE_P(Answers, LeftoverTest,
                                            LeftoverCase{"yes_opens_the_newest_untitled", false, IDYES},
                                            LeftoverCase{"cancel_opens_nothing", false, IDCANCEL}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Sets when path was last written, as another program's save would.
+void SetWriteTime(const std::string& path, FILETIME written) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+}
+
+// A leftover is deleted only as Open showed it: one that another editor
+// wrote under its name after that is kept, and one box after the save says
+// so, once. Names match as Windows matches them, case aside.
+struct ShownCase {
+  const char* name;
+  const char* leftover;  // its name beside x.pns
+  const char* rewrite;   // written over it between Open and Save, or nullptr
+  bool oldTimeBack;      // and its time of writing put back as Open saw it
+  friend void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeftoverShownTest : public EditorFixture, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(LeftoverShownTest, ASaveDeletesOnlyTheLeftoverOpenShowed) {
+  const ShownCase& c = GetParam();
+  const std::string x = dir / "x.pns";
+  const std::string leftover = dir / c.leftover;
+  WriteBytes(x, "Run old");
+  WriteBytes(leftover, "Run older");
+  const FILETIME shown = {0x10000000, 0x01D00000};
+  ASSERT_NO_FATAL_FAILURE(SetWriteTime(leftover, shown));
+
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdOpen, x));
+  const std::string question = AnswerBox("確認", IDNO);
+  EXPECT_NE(question.find("\n  x.pns.~save（"), std::string::npos) << question;
+  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("x.pns"); }, 10000));
+  if (c.rewrite) {
+    WriteBytes(leftover, c.rewrite);
+    if (c.oldTimeBack) {
+      ASSERT_NO_FATAL_FAILURE(SetWriteTime(leftover, shown));
+    }
+  }
+
+  SetEditText(edit, "Run new");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, EM_SETMODIFY, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  PostCommand(form, pns::kCmdSave);
+  if (c.rewrite) {
+    const std::string said = AnswerBox(kEditorTitle, IDOK);
+    EXPECT_EQ(said.rfind(x + " ", 0), 0u) << said;
+    EXPECT_NE(said.find("\n  x.pns.~save（"), std::string::npos) << said;
+  }
+  ASSERT_TRUE(WaitFor([&] { return !EditModified(edit); }, 10000)) << "not saved";
+  EXPECT_TRUE(NoDialog());
+  EXPECT_EQ(ReadBytes(x), "Run new");
+  if (!c.rewrite) {
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"x.pns"});
+    return;
+  }
+  EXPECT_EQ(ReadBytes(leftover), c.rewrite);
+  // Said once: the next save neither deletes it nor says it again.
+  ASSERT_NO_FATAL_FAILURE(SaveWithoutDialog());
+  std::vector<std::string> expected = {"x.pns", c.leftover};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListFolder(dir.Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, LeftoverShownTest,
+    ::testing::Values(ShownCase{"unchanged_is_deleted", "x.pns.~save", nullptr, false},
+                      ShownCase{"in_another_case_is_found_and_deleted", "X.PNS.~save", nullptr, false},
+                      ShownCase{"rewritten_is_kept", "x.pns.~save", "Run other", false},
+                      ShownCase{"another_size_at_the_same_time_is_kept", "x.pns.~save",
+                                "Run another text", true},
+                      ShownCase{"in_another_case_rewritten_is_kept", "X.PNS.~save", "Run other", false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A question cancelled is no leftover told of: a save onto the file after
+// it deletes nothing.
+class LeftoverCancelledTest : public EditorFixture {};
+
+TEST_F(LeftoverCancelledTest, ASaveOntoTheFileDeletesNothing) {
+  const std::string x = dir / "x.pns";
+  WriteBytes(x, "Run old");
+  WriteBytes(x + ".~save", "Run older");
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kCmdOpen, x));
+  AnswerBox("確認", IDCANCEL);
+  EXPECT_EQ(WindowText(form), kEditorTitle);
+
+  SetEditText(edit, "Run new");
+  PostCommand(form, pns::kCmdSaveAs);
+  ASSERT_NO_FATAL_FAILURE(AnswerFileDialogReplacing(x));
+  ASSERT_TRUE(WaitFor([&] { return WindowText(form) == CaptionOf("x.pns"); }, 10000));
+  EXPECT_TRUE(NoDialog());
+  EXPECT_EQ(ReadBytes(x), "Run new");
+  EXPECT_EQ(ReadBytes(x + ".~save"), "Run older");
+}
 
 // ---------------------------------------------------------------------------
 // Reading: a read that fails, or ends short of the size the file had when

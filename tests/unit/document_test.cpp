@@ -36,6 +36,8 @@ class FakeView : public DocumentView {
   bool modified = false;
   std::string caption = "caption";  // the form description's, until a file is named
   bool tooLarge = false;
+  // The control takes no more: an append changes nothing.
+  bool full = false;
   std::vector<std::string> appended;
 
   std::string Text() const override { return text; }
@@ -48,10 +50,12 @@ class FakeView : public DocumentView {
   bool Modified() const override { return modified; }
   void SetModified(bool m) override { modified = m; }
   void SetCaption(const std::string& c) override { caption = c; }
-  void AppendAtEnd(const std::string& added) override {
+  bool AppendAtEnd(const std::string& added) override {
+    if (full) return false;
     appended.push_back(added);
     text += added;
     modified = true;
+    return true;
   }
 };
 
@@ -96,7 +100,8 @@ class FakeDialogs : public DocumentDialogs {
 };
 
 // Files in memory; a failing write leaves the old bytes. Files given a
-// time of writing are plain files (the others: links, folders).
+// time of writing are plain files (the others: links, folders); their size
+// is their bytes'.
 class FakeFiles : public DocumentFiles {
  public:
   std::map<std::string, std::string> files;
@@ -106,7 +111,10 @@ class FakeFiles : public DocumentFiles {
   std::vector<std::string> tempNames;  // the last write's
   std::vector<std::string> removed;
 
+  std::string unreadable;  // a file that is there and cannot be read
+
   std::optional<std::string> Read(const std::string& path) override {
+    if (path == unreadable) return std::nullopt;
     const auto found = files.find(path);
     if (found == files.end()) return std::nullopt;
     return found->second;
@@ -122,12 +130,17 @@ class FakeFiles : public DocumentFiles {
   std::optional<FileWritten> PlainFileWritten(const std::string& path) override {
     const auto found = writtenAt.find(path);
     if (found == writtenAt.end() || !files.count(path)) return std::nullopt;
-    return FileWritten{found->second, "t" + std::to_string(found->second)};
+    return FileWritten{found->second, "t" + std::to_string(found->second), files[path].size()};
   }
-  void RemovePlainFile(const std::string& path) override {
+  std::optional<FileWritten> RemovePlainFileAsSeen(const std::string& path,
+                                                   const FileWritten& seen) override {
+    const std::optional<FileWritten> now = PlainFileWritten(path);
+    if (!now) return std::nullopt;
+    if (now->time != seen.time || now->size != seen.size) return now;
     removed.push_back(path);
     files.erase(path);
     writtenAt.erase(path);
+    return std::nullopt;
   }
 };
 
@@ -562,6 +575,95 @@ TEST_F(LeftoverTest, CancelAndFailuresOpenNothingAndDeleteNothing) {
   }
 }
 
+// Deleted only as Open saw it: one that another editor wrote under its
+// name since (a new time, or another size at the same time) is kept and
+// told in one box after the save, by Save and by Save As alike, and once.
+TEST_F(LeftoverTest, OneWrittenSinceOpenIsKeptAndToldOnce) {
+  const struct {
+    const char* name;
+    std::uint64_t time;  // the short name's, after Open (it was 7)
+    const char* bytes;   // and its text (it was "Run newer")
+    bool saveAs;
+  } cases[] = {
+      {"as it was", 7, "Run newer", false},
+      {"written later", 9, "Run other", false},
+      {"another size, the same time", 7, "Run other text", false},
+      {"written later, saved as", 9, "Run other", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    files.removed.clear();
+    dialogs.told.clear();
+    dialogs.answer = Answer::No;
+    ASSERT_EQ(document.Open(), Outcome::Done());
+    files.files[shortName] = c.bytes;
+    files.writtenAt[shortName] = c.time;
+
+    view.text = "Run c";
+    view.modified = true;
+    dialogs.saveChoice = kB;
+    ASSERT_EQ(c.saveAs ? document.SaveAs() : document.Save(), Outcome::Done());
+    EXPECT_FALSE(view.modified);
+    const bool kept = std::string(c.bytes) != "Run newer";
+    if (kept) {
+      std::string listed;
+      AppendFormat(listed, texts::kLeftoverListed,
+                   {shortName.substr(shortName.rfind('\\') + 1), "t" + std::to_string(c.time)});
+      EXPECT_EQ(dialogs.told, std::vector<std::string>{FormatText(texts::kLeftoverKept, {kB, listed})});
+      EXPECT_EQ(files.removed, std::vector<std::string>{longName});
+      EXPECT_EQ(files.files[shortName], c.bytes);
+    } else {
+      EXPECT_TRUE(dialogs.told.empty());
+      EXPECT_EQ(files.removed, (std::vector<std::string>{longName, shortName}));
+    }
+    // Told once: a second save deletes nothing and says nothing.
+    files.removed.clear();
+    dialogs.told.clear();
+    ASSERT_EQ(document.Save(), Outcome::Done());
+    EXPECT_TRUE(files.removed.empty());
+    EXPECT_TRUE(dialogs.told.empty());
+  }
+}
+
+// Only an answer tells: after a cancelled question, or a Yes whose
+// leftover could not be shown, a save onto the file deletes nothing.
+TEST_F(LeftoverTest, NoAnswerOrNothingShownDeletesNothing) {
+  const struct {
+    const char* name;
+    Answer answer;
+    bool leftoverUnreadable;
+    Outcome outcome;
+  } cases[] = {
+      {"cancelled", Answer::Cancel, false, Outcome::Cancelled()},
+      {"yes, but the leftover cannot be read", Answer::Yes, true,
+       Failed(Failure::Kind::CannotRead, SaveTempName(kB, 2))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only the long name, so that it is the newest.
+    files.files.erase(shortName);
+    files.writtenAt.erase(shortName);
+    files.files[longName] = "Run older";
+    files.writtenAt[longName] = 5;
+    // Read fails, but the name still has a plain file.
+    if (c.leftoverUnreadable) files.unreadable = longName;
+    dialogs.answer = c.answer;
+    dialogs.openChoice = kB;
+    EXPECT_EQ(document.Open(), c.outcome);
+    EXPECT_EQ(document.CurrentFileName(), texts::kUntitled);
+
+    view.text = "Run c";
+    dialogs.saveChoice = kB;
+    ASSERT_EQ(document.SaveAs(), Outcome::Done());
+    EXPECT_EQ(files.files[kB], "Run c");
+    EXPECT_TRUE(files.removed.empty());
+    EXPECT_TRUE(dialogs.told.empty());
+    files.unreadable.clear();
+    ASSERT_EQ(document.New(), Outcome::Done());
+  }
+}
+
 // With the file gone (a save killed between its steps), the leftover is
 // all there is: still offered.
 TEST_F(LeftoverTest, IsOfferedWhenTheFileIsGone) {
@@ -660,6 +762,21 @@ TEST_F(DocumentTest, InsertAddsOneLineAtTheEnd) {
   EXPECT_EQ(document.CurrentFileName(), kA);
   EXPECT_EQ(view.caption, caption);
   EXPECT_TRUE(dialogs.prompts.empty());
+}
+
+// A line the control cannot take is the memo's error, and nothing else
+// happens: the text, its flag and its name stay.
+TEST_F(DocumentTest, InsertThatTheControlRefusesIsTooLarge) {
+  OpenA(false);
+  view.full = true;
+  dialogs.openChoice = "C:\\x.exe";
+  for (const Command command : {Command::WindowsShutdown, Command::RunWait}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    EXPECT_EQ(document.Insert(command), Failed(Failure::Kind::TooLarge, ""));
+    EXPECT_EQ(view.text, "Run a");
+    EXPECT_FALSE(view.modified);
+    EXPECT_EQ(document.CurrentFileName(), kA);
+  }
 }
 
 // Cancelled, or a program whose name the code page cannot hold (never put
