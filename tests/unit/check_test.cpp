@@ -75,6 +75,8 @@ const char* Name(Problem p) {
     case Problem::VariableInPath: return "variable";
     case Problem::BatchSpecialCharacters: return "cmd reads";
     case Problem::NetworkDrive: return "network drive";
+    case Problem::SuccessCodesMalformed: return "codes malformed";
+    case Problem::RobocopyCodesMissing: return "robocopy codes";
   }
   return "?";
 }
@@ -86,6 +88,7 @@ const char* Name(Command c) {
     case Command::WindowsReboot: return "WindowsReboot";
     case Command::WindowsShutdown: return "WindowsShutdown";
     case Command::WindowsSuspend: return "WindowsSuspend";
+    case Command::SuccessCodes: return "SuccessCodes";
     case Command::None: return "-";
   }
   return "?";
