@@ -263,13 +263,13 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath,
     out += kLineEnd;
   }
 
-  if (analysis.steps.empty()) {
+  if (analysis.steps.empty() && analysis.rules.empty()) {
     out += texts::kCheckNoSteps;
     out += kLineEnd;
   } else {
     out += texts::kCheckStepsHeading;
     out += kLineEnd;
-    std::size_t width = std::to_string(analysis.steps[steps - 1].line).size();
+    std::size_t width = steps == 0 ? 0 : std::to_string(analysis.steps[steps - 1].line).size();
     // The rules up to the last step shown, each before the steps it governs.
     const std::size_t lastShown = steps == analysis.steps.size() ? SIZE_MAX : analysis.steps[steps - 1].line;
     auto rule = analysis.rules.begin();

@@ -474,6 +474,17 @@ TEST(CheckReport, RulesAmongTheStepsAndWhatIsWrongWithAList) {
             "問題が 1 件あります（命令は 4 個）。\r\n" + kLooksAsYou + "\r\n");
 }
 
+// A script of rules alone lists them, and counts no command.
+TEST(CheckReport, RulesWithoutCommands) {
+  const std::vector<std::string> lines =
+      ReportLines(ReportOf(Analyze("REM rules only\r\nSuccessCodes 0\r\n"), "r.pns"));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6),
+            (std::vector<std::string>{"実行する内容（上から順に）:",
+                                      "  2: 以降の RunWait は、終了コードが 0 以外なら実行をそこで止める", "",
+                                      "問題は見つかりませんでした（命令は 0 個）。"}));
+}
+
 // What the run would hand the system, as the parser cuts it, also where
 // it would fail: no path, or a path that is not quite the one written.
 TEST(CheckReport, StepsShowThePathAndParametersAsCut) {

@@ -179,6 +179,20 @@ TEST_F(RunScriptTest, SuccessCodesStopTheRunAfterAFailedProgram) {
   EXPECT_EQ(stop.program, "C:\\e5.exe");
 }
 
+// A program that cannot be started under a rule fails the run as it always
+// did: the start's error, not a stop by the rule.
+TEST_F(RunScriptTest, AStartThatFailsUnderARuleIsStillAnExecError) {
+  system.files[kScript] = "SuccessCodes 0-7\r\nRunWait \"C:\\missing.exe\"\r\nRun b.exe\r\n";
+  system.failingPrograms["C:\\missing.exe"] = 2;
+  try {
+    Run();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Exec Error 2");
+  }
+  EXPECT_EQ(system.calls, Calls{"StartAndWait(C:\\missing.exe,)"});
+}
+
 // A malformed rule anywhere fails the run before its first line: nothing
 // is started, and the error names the line and what is wrong.
 TEST_F(RunScriptTest, AMalformedSuccessCodesLineRunsNothing) {
