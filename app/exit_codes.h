@@ -18,6 +18,10 @@ enum ExitCode : int {
   // ERROR_FILE_NOT_FOUND. Also edit mode on a window station that nobody
   // sees: no editor opened.
   kExitNoScript = 2,
+  // A waited program failed by the script's own rule: a RunWait program
+  // ended with an exit code outside the list of the SuccessCodes line in
+  // force (or one that could not be read), and the run stopped there.
+  kExitStopped = 3,
 };
 
 }  // namespace pns

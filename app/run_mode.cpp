@@ -21,12 +21,13 @@ void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog*
   win::Win32SystemActions system;
   const win::Win32AnsiCodePage codePage;
   RunOutcome outcome = RunOutcome::Completed;
+  RunStop stop;
   try {
     if (log) {
       log->Begin();
-      outcome = RecordedRun(path, system, codePage, log->Record());
+      outcome = RecordedRun(path, system, codePage, log->Record(), &stop);
     } else {
-      outcome = RunScript(path, system, codePage);
+      outcome = RunScript(path, system, codePage, nullptr, &stop);
     }
   } catch (...) {
     app.SetExitCode(kExitRunFailed);
@@ -42,6 +43,15 @@ void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog*
     throw;
   }
   if (outcome == RunOutcome::NoScript) app.SetExitCode(kExitNoScript);
+  if (outcome == RunOutcome::Stopped) {
+    // Seen in the event log with or without /log, on either desktop; no
+    // box and no editor, which would keep a scheduled task running and
+    // skip its next night.
+    app.SetExitCode(kExitStopped);
+    win::ReportWarningEvent(PNS_EVENT_RUN_STOPPED,
+                            {std::to_string(stop.line), stop.program, ExitCodeText(stop.exitCode),
+                             stop.list, std::to_string(stop.ruleLine), path});
+  }
   window.Close();
 }
 

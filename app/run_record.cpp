@@ -161,8 +161,30 @@ void RunRecord::Carried(std::size_t line, Command command, const CommandResult& 
       break;
     }
     case Command::None:
+    case Command::SuccessCodes:
       break;
   }
+}
+
+void RunRecord::Stopped(const RunStop& stop) {
+  stoppedAt_ = stop.line;
+  const std::string number = std::to_string(stop.line);
+  const std::string rule = std::to_string(stop.ruleLine);
+  if (stop.exitCode) {
+    Write(Say(texts::kRecordStopped, {number, Words(stop.program), ExitCodeText(stop.exitCode),
+                                      rule, Words(stop.list)}));
+  } else {
+    Write(Say(texts::kRecordStoppedUnknown, {number, Words(stop.program), rule, Words(stop.list)}));
+  }
+}
+
+void RunRecord::RuleStopped(int exitCode) {
+  ended_ = true;
+  Write(Say(texts::kRecordEndStopped, {std::to_string(stoppedAt_), std::to_string(exitCode)}));
+}
+
+std::string ExitCodeText(std::optional<std::uint32_t> code) {
+  return code ? ExitCodeWords(*code) : std::string(texts::kExitCodeUnknown);
 }
 
 void RunRecord::Completed(int exitCode) {
@@ -191,16 +213,18 @@ void RunRecord::SessionEnded(int exitCode) {
 }
 
 RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,
-                       RunRecord& record) {
+                       RunRecord& record, RunStop* stop) {
   RunOutcome outcome;
   try {
-    outcome = RunScript(path, system, codePage, &record);
+    outcome = RunScript(path, system, codePage, &record, stop);
   } catch (const std::exception& e) {
     record.Failed(ErrorBoxText(e.what()), kExitRunFailed);
     throw;
   }
   if (outcome == RunOutcome::NoScript) {
     record.NoScript(kExitNoScript);
+  } else if (outcome == RunOutcome::Stopped) {
+    record.RuleStopped(kExitStopped);
   } else {
     record.Completed(kExitCompleted);
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,8 @@ class RunRecord : public RunObserver {
   void ScriptRead(std::string_view bytes) override;
   void Carrying(std::size_t line, Command command, std::string_view text) override;
   void Carried(std::size_t line, Command command, const CommandResult& result) override;
+  // The stop: its line, with the program, the code and the rule.
+  void Stopped(const RunStop& stop) override;
 
   // The end, each with the tool's exit code. message: the error's text in
   // code page 932, as the error box shows it.
@@ -67,6 +70,8 @@ class RunRecord : public RunObserver {
   void NoScript(int exitCode);
   void Failed(const std::string& message, int exitCode);
   void SessionEnded(int exitCode);
+  // A SuccessCodes rule stopped the run (at the line Stopped was told).
+  void RuleStopped(int exitCode);
 
   // Whether the end has been written: Windows may end the session after it.
   bool Ended() const { return ended_; }
@@ -87,14 +92,18 @@ class RunRecord : public RunObserver {
   std::size_t stoppedAt_ = 0;
 };
 
+// An exit code as the record and the event log show it (code page 932):
+// decimal, with hexadecimal for a large one (0xC0000005); unknown in words.
+std::string ExitCodeText(std::optional<std::uint32_t> code);
+
 // How long a program ran, in words (UTF-8 through system): tenths of a
 // second under ten seconds, then seconds, minutes and hours.
 std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system);
 
 // Runs the script as RunScript does, seen by record, and ends the record
 // with how the run ended and the tool's exit code for it; a failure is
-// recorded, then thrown on as RunScript throws it.
+// recorded, then thrown on as RunScript throws it. stop: as RunScript's.
 RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,
-                       RunRecord& record);
+                       RunRecord& record, RunStop* stop = nullptr);
 
 }  // namespace pns

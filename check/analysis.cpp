@@ -8,6 +8,7 @@
 
 #include "script/lines.h"
 #include "script/start.h"
+#include "script/success_codes.h"
 #include "script/read.h"
 
 namespace pns::check {
@@ -248,6 +249,8 @@ class Analyzer {
       NoCommand(line);
       return;
     }
+    // A rule, not a command: no step, and nothing about a shutdown before it.
+    if (command == Command::SuccessCodes) return SuccessCodesLine(line);
     if (shutdownLine_ != 0) {
       Add(Problem::AfterShutdown, shutdownCommand_, {}, shutdownLine_);
       shutdownLine_ = 0;
@@ -270,11 +273,41 @@ class Analyzer {
         break;
       case Command::WindowsSuspend:
       case Command::None:
+      case Command::SuccessCodes:
         break;
     }
+    if (command == Command::RunWait) RobocopyCodes(argument);
   }
 
  private:
+  // Read by the run's own reader: what it calls malformed, so does this.
+  void SuccessCodesLine(std::string_view line) {
+    const std::string_view list = SuccessCodesListOf(line);
+    const CodesParse parsed = ParseSuccessCodes(list);
+    rule_.reset();
+    if (!parsed.list) return Add(Problem::SuccessCodesMalformed, Command::SuccessCodes, list);
+    out_.rules.push_back({number_, parsed.list->IsAll(), std::string(TrimmedList(list))});
+    if (!parsed.list->IsAll()) {
+      rule_ = parsed.list;
+      ruleLine_ = number_;
+    }
+  }
+
+  // robocopy ends with 1 to 7 when it copied files or found extra ones:
+  // success, which a list such as "0" would stop the run at.
+  void RobocopyCodes(std::string_view argument) {
+    if (!rule_) return;
+    const RunWaitTarget target = SplitRunWait(argument);
+    const std::string_view name = std::string_view(target.path).substr(chars_.NameStart(target.path));
+    if (!EqualAsciiCaseAside(name, "robocopy.exe")) return;
+    for (std::uint32_t code = 1; code <= 7; ++code) {
+      if (!rule_->Counts(code)) {
+        return Add(Problem::RobocopyCodesMissing, Command::RunWait, out_.rules.back().list,
+                   ruleLine_);
+      }
+    }
+  }
+
   void Add(Problem problem, Command command = Command::None, std::string_view word = {},
            std::size_t otherLine = 0) {
     out_.findings.push_back({number_, problem, command, std::string(word), otherLine, 0});
@@ -321,7 +354,9 @@ class Analyzer {
 
     // The keyword, then what should have been a space.
     const char initial = LowerAsciiUnit(line[0]);
-    const bool keywordInitial = initial == 'r' || initial == 'w';
+    const bool keywordInitial =
+        std::any_of(std::begin(kCommandKeywords), std::end(kCommandKeywords),
+                    [&](const Keyword& k) { return LowerAsciiUnit(k.spelling[0]) == initial; });
     for (auto k = std::rbegin(kCommandKeywords); keywordInitial && k != std::rend(kCommandKeywords);
          ++k) {
       if (!StartsWithNoCase(line, k->spelling)) continue;
@@ -353,9 +388,13 @@ class Analyzer {
     };
     if (keywordInitial && !after.empty() && after[0] == ' ' && beginsAKeyword()) {
       const std::string_view second = chars_.WordAt(after.substr(1));
-      if (AllAsciiLetters(second) && chars_.IsBlank(after.substr(1 + second.size()))) {
+      const std::string_view beyond = after.substr(1 + second.size());
+      if (AllAsciiLetters(second)) {
         for (const Keyword& k : kCommandKeywords) {
-          if (k.spelling.size() == word.size() + second.size() &&
+          // A rule's list may follow its word ("Success Codes 0-7").
+          const bool alone = k.command == Command::SuccessCodes ? LooksLikeCodeList(beyond)
+                                                                : chars_.IsBlank(beyond);
+          if (alone && k.spelling.size() == word.size() + second.size() &&
               StartsWithNoCase(k.spelling, word) &&
               EqualAsciiCaseAside(k.spelling.substr(word.size()), second)) {
             return Add(Problem::SpaceInCommand, k.command,
@@ -377,7 +416,16 @@ class Analyzer {
     if (command == Command::Run || command == Command::RunWait) {
       return chars_.NamesAProgram(argument);
     }
+    if (command == Command::SuccessCodes) return LooksLikeCodeList(line.substr(CommandWord(line).size()));
     return chars_.IsBlank(line.substr(CommandWord(line).size()));
+  }
+
+  // What follows a rule's word, as against the words of a comment
+  // ("Success codes are listed below"): a code, a sign, "all", or nothing.
+  bool LooksLikeCodeList(std::string_view rest) const {
+    rest = chars_.SkipBlanks(rest);
+    return rest.empty() || (rest[0] >= '0' && rest[0] <= '9') || rest[0] == '-' ||
+           StartsWithNoCase(rest, "all");
   }
 
   void RunWaitLine(std::string_view line, std::string_view argument) {
@@ -588,6 +636,9 @@ class Analyzer {
   std::size_t number_ = 0;
   std::size_t shutdownLine_ = 0;
   Command shutdownCommand_ = Command::None;
+  // The SuccessCodes rule in force (none: every exit code goes on).
+  std::optional<SuccessCodeList> rule_;
+  std::size_t ruleLine_ = 0;
   std::unordered_map<std::string, FileKind> looked_;
   std::unordered_map<std::string, Found> searched_;
   std::optional<std::vector<std::string>> folders_;

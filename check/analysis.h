@@ -116,6 +116,12 @@ enum class Problem {
   // A character the code page cannot hold, in a script saved with a
   // signature: the run stops before this line.
   UnusableCharacter,
+  // A SuccessCodes line whose list cannot be read (word: the list as
+  // written; ParseSuccessCodes says what is wrong): nothing runs.
+  SuccessCodesMalformed,
+  // A RunWait of robocopy.exe under a rule whose list lacks some of 1-7,
+  // robocopy's codes of success. word: the list; otherLine: its line.
+  RobocopyCodesMissing,
 };
 
 struct Finding {
@@ -143,11 +149,22 @@ struct Step {
   std::size_t argumentLength = 0;
 };
 
+// A well-formed SuccessCodes line: the rule for the RunWait lines after it.
+// Not a step: it starts nothing.
+struct Rule {
+  std::size_t line;
+  bool all;
+  // The list as written, without the blanks around it.
+  std::string list;
+};
+
 struct Analysis {
   // The text the lines are read from (ReadScript's).
   std::string text;
   std::size_t lineCount = 0;
   std::vector<Step> steps;
+  // In line order.
+  std::vector<Rule> rules;
   // In line order.
   std::vector<Finding> findings;
 

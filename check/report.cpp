@@ -1,7 +1,9 @@
 #include "check/report.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "script/success_codes.h"
 #include "words/messages.h"
 #include "words/texts.h"
 
@@ -35,6 +37,10 @@ class Shown {
 // What the problem means for the run: the line is passed over, the run
 // stops there, or nothing starts.
 const char* Consequence(const Finding& f) {
+  // A rule that a slip makes a comment leaves the exit codes unchecked.
+  if (f.command == Command::SuccessCodes && f.problem != Problem::SuccessCodesMalformed) {
+    return texts::kCheckRuleSkipped;
+  }
   switch (f.problem) {
     case Problem::TabAfterCommand:
     case Problem::FullWidthSpaceAfterCommand:
@@ -72,7 +78,10 @@ const char* Consequence(const Finding& f) {
     case Problem::AfterShutdown:
     case Problem::Utf8WithoutSignature:
     case Problem::UnusableCharacter:
+    case Problem::RobocopyCodesMissing:
       break;
+    case Problem::SuccessCodesMalformed:
+      return texts::kCheckNothingRuns;
   }
   return "";
 }
@@ -134,6 +143,12 @@ std::string Describe(const Finding& f, Shown& shown) {
     case Problem::NetworkDrive:
       return FormatText(texts::kCheckNetworkDrive,
                         {word, std::string_view(word).substr(0, std::min<std::size_t>(2, word.size()))});
+    case Problem::SuccessCodesMalformed:
+      // What is wrong, in the words the run's error uses.
+      return FormatText(texts::kCheckCodesMalformed,
+                        {shown(CodesProblemText(ParseSuccessCodes(f.word).problem))});
+    case Problem::RobocopyCodesMissing:
+      return FormatText(texts::kCheckRobocopyCodes, {std::to_string(f.otherLine), word});
   }
   return std::string();
 }
@@ -145,7 +160,9 @@ std::string Describe(const Finding& finding, const CodePage& codePage) {
   return Describe(finding, shown);
 }
 
-bool PassesLineOver(const Finding& f) { return Consequence(f) == texts::kCheckLineSkipped; }
+bool PassesLineOver(const Finding& f) {
+  return Consequence(f) == texts::kCheckLineSkipped || Consequence(f) == texts::kCheckRuleSkipped;
+}
 
 namespace {
 
@@ -182,7 +199,23 @@ void AppendStep(std::string& out, const Analysis& analysis, const Step& step, st
       out += texts::kCheckStepSuspend;
       break;
     case Command::None:
+    case Command::SuccessCodes:
       break;
+  }
+  out += kLineEnd;
+}
+
+// A SuccessCodes line among the steps, where it takes effect; not counted
+// as one.
+void AppendRule(std::string& out, const Rule& rule, std::size_t width, Shown& shown) {
+  const std::string number = std::to_string(rule.line);
+  out.append(2 + (width > number.size() ? width - number.size() : 0), ' ');
+  out += number;
+  out += ": ";
+  if (rule.all) {
+    out += texts::kCheckStepRuleAll;
+  } else {
+    AppendFormat(out, texts::kCheckStepRule, {shown(rule.list)});
   }
   out += kLineEnd;
 }
@@ -230,15 +263,27 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath,
     out += kLineEnd;
   }
 
-  if (analysis.steps.empty()) {
+  if (analysis.steps.empty() && analysis.rules.empty()) {
     out += texts::kCheckNoSteps;
     out += kLineEnd;
   } else {
     out += texts::kCheckStepsHeading;
     out += kLineEnd;
-    const std::size_t width = std::to_string(analysis.steps[steps - 1].line).size();
+    std::size_t width = steps == 0 ? 0 : std::to_string(analysis.steps[steps - 1].line).size();
+    // The rules up to the last step shown, each before the steps it governs.
+    const std::size_t lastShown = steps == analysis.steps.size() ? SIZE_MAX : analysis.steps[steps - 1].line;
+    auto rule = analysis.rules.begin();
+    for (auto r = rule; r != analysis.rules.end() && r->line < lastShown; ++r) {
+      width = std::max(width, std::to_string(r->line).size());
+    }
     for (std::size_t i = 0; i < steps; ++i) {
+      for (; rule != analysis.rules.end() && rule->line < analysis.steps[i].line; ++rule) {
+        AppendRule(out, *rule, width, shown);
+      }
       AppendStep(out, analysis, analysis.steps[i], width, shown);
+    }
+    for (; rule != analysis.rules.end() && rule->line < lastShown; ++rule) {
+      AppendRule(out, *rule, width, shown);
     }
     AppendOmitted(out, steps, analysis.steps.size());
   }

@@ -6,9 +6,11 @@
 #include "script/language.h"
 #include "script/lines.h"
 #include "script/start.h"
+#include "script/success_codes.h"
 #include "script/read.h"
 #include "words/exception.h"
 #include "words/messages.h"
+#include "words/texts.h"
 
 namespace pns {
 
@@ -32,7 +34,7 @@ CommandResult Requested(const SystemActions::RequestResult& result) {
 }  // namespace
 
 RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage,
-                     RunObserver* observer) {
+                     RunObserver* observer, RunStop* stop) {
   NoObserver nobody;
   RunObserver& seen = observer ? *observer : nobody;
   if (!system.FileExists(path)) return RunOutcome::NoScript;
@@ -44,11 +46,32 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
   seen.ScriptRead(bytes);
   const ScriptText script = ReadScript(std::move(bytes), codePage);
   const std::vector<std::string_view> lines = ReadLineViews(script.text);
+  // A rule that cannot be read fails the run before it starts anything: a
+  // night half run (the backup skipped, the shutdown made) is worse than
+  // none.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (ParseCommand(lines[i]) != Command::SuccessCodes) continue;
+    const CodesParse parsed = ParseSuccessCodes(SuccessCodesListOf(lines[i]));
+    if (!parsed.list) {
+      throw Exception(FormatText(texts::kCodesRunError,
+                                 {path, std::to_string(i + 1), CodesProblemText(parsed.problem)}));
+    }
+  }
+  // The rule in force: none before the first SuccessCodes line and after
+  // "SuccessCodes all", where the run is as it always was.
+  std::optional<SuccessCodeList> rule;
+  std::size_t ruleLine = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const std::size_t number = i + 1;
     const Command command = ParseCommand(line);
     if (command == Command::None) continue;
+    if (command == Command::SuccessCodes) {
+      rule = ParseSuccessCodes(SuccessCodesListOf(line)).list;
+      if (rule && rule->IsAll()) rule.reset();
+      ruleLine = number;
+      continue;
+    }
     seen.Carrying(number, command, line);
     CommandResult result;
     switch (command) {
@@ -83,11 +106,27 @@ RunOutcome RunScript(const std::string& path, SystemActions& system, const CodeP
         result = Requested(system.SetSystemPowerState(false, false));
         break;
       case Command::None:
+      case Command::SuccessCodes:
         break;
     }
     seen.Carried(number, command, result);
     // A RunWait that could not start stops the run, once it is recorded.
     if (command == Command::RunWait && !result.done) throw Exception(ExecErrorMessage(result.error));
+    // An exit code Windows could not tell counts as a failure under every
+    // list but all.
+    const std::optional<std::uint32_t> exitCode =
+        result.exitCodeKnown ? std::optional<std::uint32_t>(result.exitCode) : std::nullopt;
+    if (command == Command::RunWait && rule && !rule->Counts(exitCode)) {
+      RunStop stopped;
+      stopped.line = number;
+      stopped.program = SplitRunWait(Argument(line)).path;
+      stopped.exitCode = exitCode;
+      stopped.ruleLine = ruleLine;
+      stopped.list = std::string(TrimmedList(SuccessCodesListOf(lines[ruleLine - 1])));
+      seen.Stopped(stopped);
+      if (stop) *stop = std::move(stopped);
+      return RunOutcome::Stopped;
+    }
   }
   // The converted text ends before the line that could not be converted.
   if (script.unusableLine != 0) throw Exception(UnusableCharacterMessage(path, script.unusableLine));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,19 @@ struct CommandResult {
   std::int32_t exitCodeError = 0;
 };
 
+// A run that a SuccessCodes rule stopped: the RunWait line whose program
+// ended with a code outside the rule's list; no later line was carried out.
+struct RunStop {
+  std::size_t line = 0;
+  std::string program;
+  // Unset when the exit code could not be read (it then counts as outside
+  // every list but "all").
+  std::optional<std::uint32_t> exitCode;
+  // The SuccessCodes line in force, and its list as written.
+  std::size_t ruleLine = 0;
+  std::string list;
+};
+
 // Sees a run as it goes, to keep a record of it. Each call comes before the
 // run goes on: what Carrying is told is kept before the command starts.
 class RunObserver {
@@ -92,6 +106,8 @@ class RunObserver {
   // as written (after a conversion from UTF-8 or UTF-16).
   virtual void Carrying(std::size_t line, Command command, std::string_view text) = 0;
   virtual void Carried(std::size_t line, Command command, const CommandResult& result) = 0;
+  // After Carried: a SuccessCodes rule stops the run there.
+  virtual void Stopped(const RunStop&) {}
 };
 
 // The values Windows gives these flags, for the calls above.
@@ -102,15 +118,19 @@ constexpr unsigned kEwxReboot = 2;    // EWX_REBOOT
 enum class RunOutcome {
   Completed,   // every line was carried out
   NoScript,    // the path names no file (or a folder): nothing ran
+  Stopped,     // a SuccessCodes rule stopped the run after a RunWait
 };
 
 // Reads the script at path and carries out its lines in order; a script
 // saved as UTF-8 or UTF-16 is converted with codePage first. Throws
 // pns::Exception when a "runwait" program cannot be started, the file
 // cannot be read or a line holds a character the code page lacks; that
-// line and the lines after it are not carried out.
+// line and the lines after it are not carried out. A SuccessCodes line
+// whose list is malformed throws before the first line is carried out:
+// none is. Where a rule stops the run, the outcome is Stopped and stop
+// (when given) says where and why.
 // observer, when given, sees each step.
 RunOutcome RunScript(const std::string& path, SystemActions& system, const CodePage& codePage,
-                     RunObserver* observer = nullptr);
+                     RunObserver* observer = nullptr, RunStop* stop = nullptr);
 
 }  // namespace pns

@@ -9,7 +9,18 @@
 
 namespace pns {
 
-enum class Command { None, Run, RunWait, WindowsReboot, WindowsShutdown, WindowsSuspend };
+enum class Command {
+  None,
+  Run,
+  RunWait,
+  WindowsReboot,
+  WindowsShutdown,
+  WindowsSuspend,
+  // Not a command but a rule for the RunWait lines after it: which exit
+  // codes count as success (script/success_codes.h). It starts nothing,
+  // and the editor's menu does not insert it.
+  SuccessCodes,
+};
 
 // The one table of the language's words: the run matches a line's first
 // word against them (case aside), the editor inserts them as spelt here.
@@ -23,6 +34,7 @@ inline constexpr CommandKeyword kCommandKeywords[] = {
     {Command::WindowsReboot, "WindowsReboot"},
     {Command::WindowsShutdown, "WindowsShutdown"},
     {Command::WindowsSuspend, "WindowsSuspend"},
+    {Command::SuccessCodes, "SuccessCodes"},
 };
 
 // How a command is written in a script; empty for Command::None.

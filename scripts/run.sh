@@ -187,8 +187,12 @@ explain() {  # CODE
       echo "run.sh: exit code 2: nothing was run: $SCRIPT names no file, names a folder," \
         "or holds a character that the Japanese code page (932) lacks."
       ;;
+    3)
+      echo "run.sh: exit code 3: the run stopped by the script's SuccessCodes rule: a waited" \
+        "program ended with an exit code outside its list; the lines after it did not run."
+      ;;
     *)
-      echo "run.sh: exit code $1: not one of pnscript's codes (0, 1, 2): the program or Wine" \
+      echo "run.sh: exit code $1: not one of pnscript's codes (0 to 3): the program or Wine" \
         "ended abnormally."
       ;;
   esac >&2

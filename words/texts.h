@@ -121,6 +121,26 @@ extern const char kCheckSummaryProblems[];
 extern const char kCheckSummaryClean[];
 extern const char kUsage[];
 
+// A SuccessCodes line's list: what is wrong with it (%1 the item, %2 the
+// same code unsigned); the run's error (%1 the script, %2 the line, %3 what
+// is wrong); the check's finding, its consequence, the one for a slip that
+// makes the line a comment, robocopy's codes missing (%1 the rule's line,
+// %2 its list), and the rule among the steps (%1 the list).
+extern const char kCodesNoList[];
+extern const char kCodesEmptyItem[];
+extern const char kCodesNotACode[];
+extern const char kCodesNegative[];
+extern const char kCodesTooLarge[];
+extern const char kCodesReversed[];
+extern const char kCodesAllNotAlone[];
+extern const char kCodesRunError[];
+extern const char kCheckCodesMalformed[];
+extern const char kCheckNothingRuns[];
+extern const char kCheckRuleSkipped[];
+extern const char kCheckRobocopyCodes[];
+extern const char kCheckStepRule[];
+extern const char kCheckStepRuleAll[];
+
 
 // The record of a run (pnscript.exe /log): a line per event.
 extern const char kRecordStart[];
@@ -147,5 +167,12 @@ extern const char kRecordNoScript[];
 extern const char kRecordFailedAtLine[];
 extern const char kRecordFailed[];
 extern const char kRecordSessionEnded[];
+// A run stopped by a SuccessCodes rule: the line, the program, the exit
+// code, the rule's line and list (Unknown: no exit code); the end line
+// (%1 the line, %2 the tool's exit code). An exit code that could not be read.
+extern const char kRecordStopped[];
+extern const char kRecordStoppedUnknown[];
+extern const char kRecordEndStopped[];
+extern const char kExitCodeUnknown[];
 
 }  // namespace pns::texts

@@ -233,7 +233,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xEF\xBB\xBFRunWait \"%d\\\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB.exe\"\r\n",
                    1, {1},
                    {"1行目: プログラム ", "\\ツール.exe が見つかりません。"}},
-        ReportCase{"empty_script", "", 0, {}, {"実行する命令はありません。\r\n"}}),
+        ReportCase{"empty_script", "", 0, {}, {"実行する命令はありません。\r\n"}},
+        // SuccessCodes: each rule among the steps, counted as no command;
+        // a malformed one (nothing would run), robocopy under a list that
+        // lacks 1-7, and every slip that would make a rule a comment.
+        ReportCase{"success_codes",
+                   "SuccessCodes 0, 3010, 1641\r\nRunWait \"%s\" setup\r\nsuccesscodes all\r\n"
+                   "RunWait \"%s\" any\r\n",
+                   0, {},
+                   {"  1: 以降の RunWait は、終了コードが 0, 3010, 1641 以外なら実行をそこで止める\r\n"
+                    "  2: 起動して終了を待つ: ",
+                    "  3: 以降の RunWait は、終了コードにかかわらず次の行へ進む\r\n",
+                    "問題は見つかりませんでした（命令は 2 個）。\r\n"}},
+        ReportCase{"success_codes_problems",
+                   "SuccessCodes 0\r\nRunWait \"C:\\windows\\system32\\robocopy.exe\" C:\\a D:\\a\r\n"
+                   "SuccessCodes 0-x\r\nSuccessCodes\t0\r\nSuccessCodes　0\r\nSuccessCodes\"0\"\r\n"
+                   " SuccessCodes 0\r\nSuccess Codes 0\r\nSucessCodes 0\r\nＳｕｃｃｅｓｓＣｏｄｅｓ 0\r\n",
+                   1, {2, 3, 4, 5, 6, 7, 8, 9, 10},
+                   {"2行目: robocopy の終了コード 1～7 は成功です",
+                    "1行目の SuccessCodes 0 には入っていません。",
+                    "3行目: SuccessCodes が正しくありません。「0-x」は終了コードとして読めません。",
+                    "このままでは、スクリプトの行は 1 つも実行されません。\r\n",
+                    "4行目: 「SuccessCodes」の後ろがタブです。",
+                    "このままでは、この行はコメントとして読み飛ばされ、終了コードは確認されません。\r\n",
+                    "5行目: 「SuccessCodes」の後ろが全角スペースです。",
+                    "6行目: 「SuccessCodes」と「\"」の間に半角スペースを入れてください。",
+                    "7行目: 「SuccessCodes」の前に空白があります。",
+                    "8行目: 「Success Codes」の途中に空白があります。",
+                    "9行目: 「SucessCodes」は「SuccessCodes」の書き間違いではありませんか。",
+                    "10行目: 「ＳｕｃｃｅｓｓＣｏｄｅｓ」が全角文字です。"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct NoScriptCase {

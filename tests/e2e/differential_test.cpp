@@ -27,6 +27,12 @@ struct Line {
   bool meant = true;
   // Of a kind the check must pass: it starts as written.
   bool good = false;
+  // A SuccessCodes line: no start of its own. One the check calls
+  // malformed must keep the run from starting anything, and no other may.
+  bool rule = false;
+  // A RunWait (untagged) whose program ends outside the rule in force: the
+  // run stops there with exit code 3, which the check cannot foresee.
+  bool stops = false;
 };
 
 Line Good(std::string text, std::vector<std::string> args) {
@@ -36,6 +42,8 @@ Line Bad(std::string text, std::vector<std::string> args = {}) {
   return {std::move(text), std::move(args), true, false};
 }
 Line Comment(std::string text) { return {std::move(text), {}, false, false}; }
+Line Rule(std::string text) { return {std::move(text), {}, false, false, true}; }
+Line Stops(std::string text) { return {std::move(text), {}, false, false, false, true}; }
 
 // The line numbers that begin problem lines ("3行目: ..."), read as bytes.
 std::set<size_t> ProblemLines(const std::string& report) {
@@ -129,9 +137,22 @@ class DifferentialTest : public ::testing::Test {
         10000);
     const std::vector<ProbeRun> runs = ReadProbeLog(log);
 
-    bool stopped = false;
+    // A rule the check calls malformed: the run must fail before its first
+    // line; one it passes must not keep anything from starting.
+    bool refused = false;
+    bool mayStop = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      mayStop = mayStop || lines[i].stops;
+      if (lines[i].rule && named.count(i + 1)) refused = true;
+    }
+    if (refused) {
+      EXPECT_EQ(runCode, 1u) << report;
+      EXPECT_TRUE(runs.empty()) << "a line ran before the malformed rule stopped the run";
+    }
+    bool stopped = refused;
     for (size_t i = 0; i < lines.size() && !stopped; ++i) {
       const Line& line = lines[i];
+      if (line.stops && runCode == 3) stopped = true;
       if (!line.meant) continue;
       const size_t number = i + 1;
       const std::string tag = Tag(number);
@@ -155,7 +176,7 @@ class DifferentialTest : public ::testing::Test {
       if (!run && line.text.rfind("RunWait ", 0) == 0 && runCode == 1) stopped = true;
     }
     if (checkCode == 0) {
-      EXPECT_EQ(runCode, 0u) << "the check passed a script whose run failed";
+      EXPECT_EQ(runCode, mayStop ? 3u : 0u) << "the check passed a script whose run failed";
     }
   }
 
@@ -199,6 +220,29 @@ TEST_F(DifferentialTest, CheckNamesEveryLineTheRunFailsOrSkips) {
   };
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.front().text);
+    Compare(script);
+  }
+}
+
+// SuccessCodes lines are read by one reader: what the check calls
+// malformed runs nothing, what it passes runs; a stop by a rule is the
+// run's own (exit code 3), after which nothing starts.
+TEST_F(DifferentialTest, SuccessCodesLinesAgree) {
+  const std::string cmd = "RunWait \"C:\\windows\\system32\\cmd.exe\" /c exit ";
+  std::vector<std::vector<Line>> scripts = {
+      {Rule("SuccessCodes 0, 3010"), Good("RunWait \"%p\" a %t", {"a"}), Rule("successcodes 0x0 - 0x7"),
+       Comment(cmd + "7"), Rule("SuccessCodes ALL"), Good("Run \"%p\" b %t", {"b"})},
+      {Good("RunWait \"%p\" before %t", {"before"}), Rule("SuccessCodes 0-7"), Stops(cmd + "8"),
+       Good("RunWait \"%p\" after %t", {"after"}), Good("Run \"%p\" %t", {})},
+  };
+  for (const char* malformed : {"SuccessCodes", "SuccessCodes 7-0", "SuccessCodes 0-x",
+                                "SuccessCodes 4294967296", "SuccessCodes 0,,1", "SuccessCodes -1",
+                                "SuccessCodes 0x123456789", "SuccessCodes all, 0"}) {
+    scripts.push_back({Good("RunWait \"%p\" first %t", {"first"}), Good("Run \"%p\" %t", {}),
+                       Rule(malformed)});
+  }
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.back().text);
     Compare(script);
   }
 }

@@ -102,6 +102,14 @@ while read -r name env_args; do
   check "$name: the line after the failure did not run" "$(cat "$name.log" 2>/dev/null)" ""
 done <<<"$displays"
 
+# A SuccessCodes rule stops the run: exit code 3, said in words, and the
+# line after the failed program did not run.
+printf 'SuccessCodes 0\r\nRunWait "C:\\windows\\system32\\cmd.exe" /c exit 5\r\nRunWait "%s" after\r\n' \
+  "$(winpath "$PROBE")" >stops.pns
+check "stopped: exit code" "$(run_sh stopped.txt PNS_PROBE_LOG="$(winpath stopped.log)" -- stops.pns)" 3
+contains "stopped: the exit code in words" stopped.txt "exit code 3: the run stopped by the script's SuccessCodes rule"
+check "stopped: the line after it did not run" "$(cat stopped.log 2>/dev/null)" ""
+
 # Nothing runs: exit code 2, said in words.
 mkdir a
 printf 'Run "%s" a-slash-b\r\n' "$(winpath "$PROBE")" >a/b.pns

@@ -158,6 +158,8 @@ struct UnseenCase {
   const char* eventText;
   // The entry's level: an error, a warning or information.
   WORD level = EVENTLOG_ERROR_TYPE;
+  // Run on the desktop the user sees instead: for what ends at once there too.
+  bool seen = false;
   friend void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -192,7 +194,7 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     const size_t path = launch.tail.find("%p");
     if (path != std::string::npos) launch.tail.replace(path, 2, "\"" + script + "\"");
     launch.probeLog = log;
-    launch.desktop = station.Desktop();
+    if (!c.seen) launch.desktop = station.Desktop();
     launch.noOutput = true;  // as the Task Scheduler starts it
     if (c.minimised) launch.showCommand = SW_SHOWMINNOACTIVE;
     Pnscript app(launch);
@@ -297,7 +299,23 @@ INSTANTIATE_TEST_SUITE_P(
         // so (the first string: the system's error code, 3).
         UnseenCase{"log_in_a_missing_folder", "RunWait \"%s\" first\r\n", false, false, false,
                    " /log Z:\\nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
-                   EVENTLOG_WARNING_TYPE}),
+                   EVENTLOG_WARNING_TYPE},
+        // A waited program that failed by the script's SuccessCodes rule:
+        // exit code 3, a warning with the line (its first string), on
+        // either desktop, and nothing after it ran. A malformed rule runs
+        // nothing and fails as any run fails.
+        UnseenCase{"success_codes_stop",
+                   "SuccessCodes 0\r\nRunWait \"C:\\windows\\system32\\cmd.exe\" /c exit 5\r\n"
+                   "RunWait \"%s\" never\r\n",
+                   false, false, false, nullptr, 3, 0, PNS_EVENT_RUN_STOPPED, "2\"",
+                   EVENTLOG_WARNING_TYPE},
+        UnseenCase{"success_codes_stop_seen",
+                   "SuccessCodes 0\r\nRunWait \"C:\\windows\\system32\\cmd.exe\" /c exit 5\r\n"
+                   "RunWait \"%s\" never\r\n",
+                   false, false, false, nullptr, 3, 0, PNS_EVENT_RUN_STOPPED, "2\"",
+                   EVENTLOG_WARNING_TYPE, true},
+        UnseenCase{"success_codes_malformed", "RunWait \"%s\" never\r\nSuccessCodes 7-0\r\n", false,
+                   false, false, nullptr, 1, 0, PNS_EVENT_RUN_FAILED, "\\ff8c\\ff67\\ff72\\ff99 "}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the

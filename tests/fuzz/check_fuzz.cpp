@@ -7,6 +7,7 @@
 // - in the report, the lines that begin with a number and 「行目: 」 are the
 //   findings, one each, whatever the script holds; every line ends in CR LF;
 //   every character of the report is well-formed in the code page.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "fuzz_check.h"
 #include "script/read.h"
 #include "script/language.h"
+#include "script/success_codes.h"
 #include "tests/unit/fake_code_page.h"
 #include "words/texts.h"
 
@@ -56,9 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string_view> lines = pns::ReadLineViews(text);
   FUZZ_CHECK(analysis.lineCount == lines.size());
   size_t step = 0;
+  size_t rule = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const pns::Command command = pns::ParseCommand(lines[i]);
     if (command == pns::Command::None) continue;
+    // A SuccessCodes line is a rule, not a step: listed when the run's
+    // reader takes its list, a finding when it does not.
+    if (command == pns::Command::SuccessCodes) {
+      if (pns::ParseSuccessCodes(pns::SuccessCodesListOf(lines[i])).list) {
+        FUZZ_CHECK(rule < analysis.rules.size() && analysis.rules[rule].line == i + 1);
+        ++rule;
+      } else {
+        FUZZ_CHECK(std::any_of(analysis.findings.begin(), analysis.findings.end(), [&](const auto& f) {
+          return f.line == i + 1 && f.problem == pns::check::Problem::SuccessCodesMalformed;
+        }));
+      }
+      continue;
+    }
     FUZZ_CHECK(step < analysis.steps.size());
     FUZZ_CHECK(analysis.steps[step].line == i + 1);
     FUZZ_CHECK(analysis.steps[step].command == command);
@@ -66,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++step;
   }
   FUZZ_CHECK(step == analysis.steps.size());
+  FUZZ_CHECK(rule == analysis.rules.size());
 
   size_t previous = 1;
   for (const pns::check::Finding& f : analysis.findings) {

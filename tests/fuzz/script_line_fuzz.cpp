@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "script/language.h"
+#include "script/success_codes.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ pns::Command ReferenceCommand(std::string_view word) {
       {"WINDOWSREBOOT", pns::Command::WindowsReboot},
       {"WINDOWSSHUTDOWN", pns::Command::WindowsShutdown},
       {"WINDOWSSUSPEND", pns::Command::WindowsSuspend},
+      {"SUCCESSCODES", pns::Command::SuccessCodes},
   };
   for (const auto& k : kTable) {
     if (word.size() != k.keyword.size()) continue;
@@ -74,6 +76,20 @@ void CheckRunWaitSplit(std::string_view argument) {
   FUZZ_CHECK(restored == argument);
 }
 
+// A SuccessCodes list: read whole or refused with a reason; a range read
+// holds its own ends, and nothing but "all" takes an unknown code.
+void CheckSuccessCodes(std::string_view list) {
+  const pns::CodesParse parse = pns::ParseSuccessCodes(list);
+  FUZZ_CHECK(parse.list.has_value() == (parse.problem.error == pns::CodesError::None));
+  if (!parse.list) return;
+  FUZZ_CHECK(parse.list->Counts(std::nullopt) == parse.list->IsAll());
+  FUZZ_CHECK(parse.list->IsAll() || !parse.list->Ranges().empty());
+  for (const pns::CodeRange& r : parse.list->Ranges()) {
+    FUZZ_CHECK(r.first <= r.last);
+    FUZZ_CHECK(parse.list->Counts(r.first) && parse.list->Counts(r.last));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,5 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CheckRunWaitSplit(argument);
   CheckRunWaitSplit(line);
+  CheckSuccessCodes(pns::SuccessCodesListOf(line));
+  CheckSuccessCodes(line);
   return 0;
 }

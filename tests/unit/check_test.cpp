@@ -77,6 +77,8 @@ const char* Name(Problem p) {
     case Problem::VariableInPath: return "variable";
     case Problem::BatchSpecialCharacters: return "cmd reads";
     case Problem::NetworkDrive: return "network drive";
+    case Problem::SuccessCodesMalformed: return "codes malformed";
+    case Problem::RobocopyCodesMissing: return "robocopy codes";
   }
   return "?";
 }
@@ -88,6 +90,7 @@ const char* Name(Command c) {
     case Command::WindowsReboot: return "WindowsReboot";
     case Command::WindowsShutdown: return "WindowsShutdown";
     case Command::WindowsSuspend: return "WindowsSuspend";
+    case Command::SuccessCodes: return "SuccessCodes";
     case Command::None: return "-";
   }
   return "?";
@@ -121,6 +124,8 @@ TEST(CheckLines, CommentsAndGoodCommandsAreNoProblem) {
       "Running the job", "Rerun if it fails", "Return codes", "Run: the nightly job",
       "Windows", "Windows will shut down at 3", "Windows shutdown happens at 3 am", "Shutdown",
       "Reboot", "Suspend", "Wait for the copy", "Await", "Windows10 only",
+      "Success codes are listed below", "Successes: 3", "SuccessCodes 0", "successcodes 0-7, 3010",
+      "SuccessCodes all", "REM SuccessCodes 0",
       // Indented, but no command line: a comment.
       " Run the backup first", "　RunWait の説明", "  WindowsShutdown happens last",
       // Good commands.
@@ -230,6 +235,32 @@ const LineCase kProblemCases[] = {
      {"2: after shutdown WindowsShutdown @1", "3: after shutdown WindowsReboot @2"}},
     {"WindowsShutdown\r\nREM nothing after it", {}},
     {"WindowsSuspend\r\nRun notepad.exe", {}},
+    // SuccessCodes: the slips that make it a comment, a list the run
+    // would refuse, and robocopy's codes of success left out.
+    {"SuccessCodes\t0-7", {"1: tab after SuccessCodes [SuccessCodes]"}},
+    {"SuccessCodes　0-7", {"1: full-width space after SuccessCodes [SuccessCodes]"}},
+    {"successcodes\"0\"", {"1: quote after SuccessCodes [successcodes]"}},
+    {" SuccessCodes 0-7", {"1: indented SuccessCodes [SuccessCodes]"}},
+    {"\tSuccessCodes all", {"1: indented SuccessCodes [SuccessCodes]"}},
+    {"Success Codes 0-7", {"1: space in SuccessCodes [Success Codes]"}},
+    {"success codes", {"1: space in SuccessCodes [success codes]"}},
+    {"SucessCodes 0", {"1: misspelt SuccessCodes [SucessCodes]"}},
+    {"SuccessCode 0, 3010", {"1: misspelt SuccessCodes [SuccessCode]"}},
+    {"ＳｕｃｃｅｓｓＣｏｄｅｓ 0", {"1: full-width SuccessCodes [ＳｕｃｃｅｓｓＣｏｄｅｓ]"}},
+    {"SuccessCodes", {"1: codes malformed SuccessCodes"}},
+    {"SuccessCodes 7-0", {"1: codes malformed SuccessCodes [7-0]"}},
+    {"SuccessCodes 0,,1", {"1: codes malformed SuccessCodes [0,,1]"}},
+    {"SuccessCodes 0x100000000", {"1: codes malformed SuccessCodes [0x100000000]"}},
+    {"SuccessCodes 0\r\nRunWait \"C:\\Windows\\System32\\Robocopy.exe\" a b",
+     {"2: missing RunWait [C:\\Windows\\System32\\Robocopy.exe]",
+      "2: robocopy codes RunWait [0] @1"}},
+    {"SuccessCodes 0-3, 5-8\r\nREM\r\nRunWait \"\\\\nas\\bin\\robocopy.exe\"",
+     {"3: missing RunWait [\\\\nas\\bin\\robocopy.exe]", "3: robocopy codes RunWait [0-3, 5-8] @1"}},
+    {"SuccessCodes 0-7\r\nRunWait \"C:\\r\\robocopy.exe\"\r\nSuccessCodes all\r\nRunWait \"C:\\r\\robocopy.exe\"",
+     {"2: missing RunWait [C:\\r\\robocopy.exe]", "4: missing RunWait [C:\\r\\robocopy.exe]"}},
+    {"RunWait \"C:\\r\\robocopy.exe\"\r\nSuccessCodes 0", {"1: missing RunWait [C:\\r\\robocopy.exe]"}},
+    // A rule is no command: nothing about a shutdown before it.
+    {"WindowsShutdown\r\nSuccessCodes 0", {}},
     // Several lines: each problem at its own line, in order.
     {"REM night\r\nRunWiat \"C:\\Tools\\backup.exe\"\r\nRun notepad.exe\nRunWait\t\"x\"",
      {"2: misspelt RunWait [RunWiat]", "4: tab after RunWait [RunWait]"}},
@@ -470,6 +501,44 @@ TEST(CheckReport, ProblemsThenStepsThenSummary) {
             "  6: Windows のシャットダウンを要求する\r\n"
             "\r\n"
             "問題が 2 件あります（命令は 3 個）。\r\n" + kLooksAsYou + "\r\n");
+}
+
+// A rule stands among the steps where it takes effect, counted as none; a
+// malformed one is a problem in the run's own words: nothing would run.
+TEST(CheckReport, RulesAmongTheStepsAndWhatIsWrongWithAList) {
+  const std::string report = ReportOf(
+      Analyze("SuccessCodes 0, 3010, 1641\r\nRunWait \"C:\\Tools\\backup.exe\"\r\n"
+              "SuccessCodes all\r\nRun notepad.exe\r\nSuccessCodes 0-7\r\nRun notepad.exe\r\n"
+              "WindowsShutdown\r\nSuccessCodes -1\r\nSuccessCodes 0\r\n"),
+      "C:\\Scripts\\night.pns");
+  EXPECT_EQ(report,
+            "スクリプト C:\\Scripts\\night.pns を確認しました（何も実行していません）。\r\n"
+            "\r\n"
+            "8行目: SuccessCodes が正しくありません。「-1」: 終了コードは負の数では書けません。"
+            "同じ終了コードを 4294967295 と書いてください。このままでは、スクリプトの行は 1 つも実行されません。\r\n"
+            "\r\n"
+            "実行する内容（上から順に）:\r\n"
+            "  1: 以降の RunWait は、終了コードが 0, 3010, 1641 以外なら実行をそこで止める\r\n"
+            "  2: 起動して終了を待つ: C:\\Tools\\backup.exe\r\n"
+            "  3: 以降の RunWait は、終了コードにかかわらず次の行へ進む\r\n"
+            "  4: 起動する（終了を待たない）: notepad.exe\r\n"
+            "  5: 以降の RunWait は、終了コードが 0-7 以外なら実行をそこで止める\r\n"
+            "  6: 起動する（終了を待たない）: notepad.exe\r\n"
+            "  7: Windows のシャットダウンを要求する\r\n"
+            "  9: 以降の RunWait は、終了コードが 0 以外なら実行をそこで止める\r\n"
+            "\r\n"
+            "問題が 1 件あります（命令は 4 個）。\r\n" + kLooksAsYou + "\r\n");
+}
+
+// A script of rules alone lists them, and counts no command.
+TEST(CheckReport, RulesWithoutCommands) {
+  const std::vector<std::string> lines =
+      ReportLines(ReportOf(Analyze("REM rules only\r\nSuccessCodes 0\r\n"), "r.pns"));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6),
+            (std::vector<std::string>{"実行する内容（上から順に）:",
+                                      "  2: 以降の RunWait は、終了コードが 0 以外なら実行をそこで止める", "",
+                                      "問題は見つかりませんでした（命令は 0 個）。"}));
 }
 
 // What the run would hand the system, as the parser cuts it, also where

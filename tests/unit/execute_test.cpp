@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,141 @@ TEST_F(RunScriptTest, FailedRunWaitStopsTheRun) {
       EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_EQ(system.calls, (Calls{"WinExec(a.exe,1)", "StartAndWait(,missing.exe)"}));
+  }
+}
+
+// A SuccessCodes rule holds from its line to the next one: a RunWait whose
+// program ends outside its list stops the run there. Programs end with 0
+// unless named here.
+TEST_F(RunScriptTest, SuccessCodesStopTheRunAfterAFailedProgram) {
+  const struct {
+    const char* name;
+    std::string script;
+    Calls calls;
+    std::size_t stoppedAt;  // 0: the run completes
+    std::uint32_t code = 0;
+    std::size_t ruleLine = 0;
+    const char* list = "";
+  } cases[] = {
+      {"no rule: any code goes on", "RunWait \"C:\\e5.exe\"\r\nWindowsShutdown",
+       {"StartAndWait(C:\\e5.exe,)", "EnableShutdownPrivilege", "ExitWindowsEx(1,0)"}, 0},
+      {"in the list", "SuccessCodes 0-7\r\nRunWait \"C:\\e5.exe\"\r\nWindowsShutdown",
+       {"StartAndWait(C:\\e5.exe,)", "EnableShutdownPrivilege", "ExitWindowsEx(1,0)"}, 0},
+      {"outside it: nothing after, the shutdown included",
+       "SuccessCodes 0\r\nRunWait \"C:\\e5.exe\" /x\r\nRun b.exe\r\nWindowsShutdown",
+       {"StartAndWait(C:\\e5.exe, /x)"}, 2, 5, 1, "0"},
+      {"lower case, a list with blanks",
+       "successcodes  0, 3010 ,1641 \r\nRunWait \"C:\\e3010.exe\"\r\nRunWait \"C:\\e5.exe\"\r\nRun b.exe",
+       {"StartAndWait(C:\\e3010.exe,)", "StartAndWait(C:\\e5.exe,)"}, 3, 5, 1, "0, 3010 ,1641"},
+      {"the rule starts at its line",
+       "RunWait \"C:\\e5.exe\"\r\nSuccessCodes 0\r\nRunWait \"C:\\e0.exe\"\r\nRunWait \"C:\\e5.exe\"\r\nRun b.exe",
+       {"StartAndWait(C:\\e5.exe,)", "StartAndWait(C:\\e0.exe,)", "StartAndWait(C:\\e5.exe,)"}, 4, 5, 2, "0"},
+      {"the next rule replaces it",
+       "SuccessCodes 0\r\nRunWait \"C:\\e0.exe\"\r\nSuccessCodes 5\r\nRunWait \"C:\\e5.exe\"\r\nRunWait \"C:\\e0.exe\"",
+       {"StartAndWait(C:\\e0.exe,)", "StartAndWait(C:\\e5.exe,)", "StartAndWait(C:\\e0.exe,)"}, 5, 0, 3, "5"},
+      {"all ends the rule",
+       "SuccessCodes 0\r\nSuccessCodes ALL\r\nRunWait \"C:\\e5.exe\"\r\nRun b.exe",
+       {"StartAndWait(C:\\e5.exe,)", "WinExec(b.exe,1)"}, 0},
+      {"a hexadecimal code and range",
+       "SuccessCodes 0x0-0x7, 0xC0000005\r\nRunWait \"C:\\crash.exe\"\r\nRunWait \"C:\\e5.exe\"\r\nRunWait \"C:\\e4294967295.exe\"",
+       {"StartAndWait(C:\\crash.exe,)", "StartAndWait(C:\\e5.exe,)", "StartAndWait(C:\\e4294967295.exe,)"},
+       4, 4294967295u, 1, "0x0-0x7, 0xC0000005"},
+      {"Run lines wait for nothing and are not judged",
+       "SuccessCodes 0\r\nRun C:\\e5.exe\r\nRun b.exe", {"WinExec(C:\\e5.exe,1)", "WinExec(b.exe,1)"}, 0},
+      {"a rule-like comment is no rule", "SuccessCodes\t0\r\nRunWait \"C:\\e5.exe\"\r\nRun b.exe",
+       {"StartAndWait(C:\\e5.exe,)", "WinExec(b.exe,1)"}, 0},
+  };
+  system.endings["C:\\e3010.exe"] = {true, 0, 3010, 0};
+  system.endings["C:\\e5.exe"] = {true, 0, 5, 0};
+  system.endings["C:\\crash.exe"] = {true, 0, 0xC0000005, 0};
+  system.endings["C:\\e4294967295.exe"] = {true, 0, 4294967295u, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    system.calls.clear();
+    system.files[kScript] = c.script;
+    RunStop stop;
+    const RunOutcome outcome = RunScript(kScript, system, codePage, nullptr, &stop);
+    EXPECT_EQ(system.calls, c.calls);
+    if (c.stoppedAt == 0) {
+      EXPECT_EQ(outcome, RunOutcome::Completed);
+      continue;
+    }
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
+    EXPECT_EQ(stop.line, c.stoppedAt);
+    EXPECT_EQ(stop.exitCode, std::optional<std::uint32_t>(c.code));
+    EXPECT_EQ(stop.ruleLine, c.ruleLine);
+    EXPECT_EQ(stop.list, c.list);
+  }
+  system.calls.clear();
+  system.files[kScript] = "SuccessCodes 0\r\nRunWait \"C:\\e5.exe\" /x\r\n";
+  RunStop stop;
+  RunScript(kScript, system, codePage, nullptr, &stop);
+  EXPECT_EQ(stop.program, "C:\\e5.exe");
+}
+
+// An exit code Windows could not tell is never taken for 0: it stops the run
+// under any list but all.
+TEST_F(RunScriptTest, AnUnknownExitCodeCountsOnlyUnderAll) {
+  system.endings["C:\\unknown.exe"] = {true, 0, 0, 0, false, 5};
+  const struct {
+    const char* list;
+    RunOutcome outcome;
+  } cases[] = {{"0", RunOutcome::Stopped}, {"0-4294967295", RunOutcome::Stopped}, {"all", RunOutcome::Completed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    system.files[kScript] = std::string("SuccessCodes ") + c.list + "\r\nRunWait \"C:\\unknown.exe\"\r\nRun b.exe\r\n";
+    RunStop stop;
+    EXPECT_EQ(RunScript(kScript, system, codePage, nullptr, &stop), c.outcome);
+    if (c.outcome == RunOutcome::Stopped) {
+      EXPECT_EQ(stop.exitCode, std::nullopt);
+    }
+  }
+}
+
+// A program that cannot be started under a rule fails the run as it always
+// did: the start's error, not a stop by the rule.
+TEST_F(RunScriptTest, AStartThatFailsUnderARuleIsStillAnExecError) {
+  system.files[kScript] = "SuccessCodes 0-7\r\nRunWait \"C:\\missing.exe\"\r\nRun b.exe\r\n";
+  system.failingPrograms["C:\\missing.exe"] = 2;
+  try {
+    Run();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Exec Error 2");
+  }
+  EXPECT_EQ(system.calls, Calls{"StartAndWait(C:\\missing.exe,)"});
+}
+
+// A malformed rule anywhere fails the run before its first line: nothing
+// is started, and the error names the line and what is wrong.
+TEST_F(RunScriptTest, AMalformedSuccessCodesLineRunsNothing) {
+  const struct {
+    const char* line;
+    const char* what;
+  } cases[] = {
+      {"SuccessCodes", "「SuccessCodes」の後ろに半角スペースと"},
+      {"SuccessCodes ", "「SuccessCodes」の後ろに半角スペースと"},
+      {"SuccessCodes 7-0", "範囲「7-0」"},
+      {"SuccessCodes 0-x", "「0-x」は終了コードとして読めません"},
+      {"SuccessCodes 4294967296", "「4294967296」は大きすぎます"},
+      {"SuccessCodes 0,,1", "終了コードのない項目があります"},
+      {"SuccessCodes -1", "4294967295 と書いてください"},
+      {"successcodes 0 7", "「0 7」"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    system.calls.clear();
+    system.files[kScript] = "Run a.exe\r\nRunWait \"C:\\b.exe\"\r\nWindowsShutdown\r\n" + std::string(c.line);
+    try {
+      Run();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("ﾌｧｲﾙ C:\\Scripts\\night.pns の 4 行目の SuccessCodes が正しくありません。", 0), 0u)
+          << message;
+      EXPECT_NE(message.find(c.what), std::string::npos) << message;
+    }
+    EXPECT_TRUE(system.calls.empty());
   }
 }
 
