@@ -111,9 +111,13 @@ scripts/install-deps.sh
 # A tree made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
-# The shell scripts (shellcheck), the include directions of the folders, and
-# the CI workflows, which run only on a hosted machine: here, that they parse.
-source_checks() { scripts/check-shell.sh && scripts/check-layers.sh && scripts/check-workflows.py; }
+# The shell scripts (shellcheck), the include directions of the folders (and
+# that check on planted includes), and the CI workflows, which run only on a
+# hosted machine: here, that they parse.
+source_checks() {
+  scripts/check-shell.sh && scripts/check-layers.sh && tests/layers/check_layers_test.sh &&
+    scripts/check-workflows.py
+}
 
 if [ $QUICK -eq 1 ]; then
   step "beside each other: shell and layer checks; builds: native, the unit tests with the sanitizers"
