@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "editor/win/menu_ids.h"
 #include "editor/win/safe_save.h"
@@ -216,12 +215,10 @@ std::optional<FileWritten> EditorWindow::PlainFileWritten(const std::string& pat
   FILETIME utc = {static_cast<DWORD>(*time), static_cast<DWORD>(*time >> 32)};
   FILETIME local;
   SYSTEMTIME t;
-  char shown[32] = "?";
+  written.shown = "?";
   if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t)) {
-    snprintf(shown, sizeof shown, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond);
+    written.shown = DateTimeWords(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
   }
-  written.shown = shown;
   return written;
 }
 
