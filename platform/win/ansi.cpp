@@ -84,6 +84,11 @@ std::size_t AnsiUtf16Length(std::string_view text) {
       std::size_t at = 0;
       while (at < kPiece) at += IsAnsiLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
       length = at;
+      // UTF-8 has no lead bytes in this sense: there the cut goes back to
+      // the start of the sequence it fell in.
+      if (AnsiIsUtf8()) {
+        while (length > 1 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+      }
     }
     units += static_cast<std::size_t>(
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(length), nullptr, 0));
