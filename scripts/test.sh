@@ -127,13 +127,18 @@ if [ $QUICK -eq 1 ]; then
   native=$!
   build sanitize -S tests/fuzz -B build/sanitize "$CLANG" -- unit_tests_asan &
   sanitize=$!
-  wait_all $checks $native $sanitize || exit 1
-  step "unit tests: native, and under the sanitizers, beside each other"
+  # The unit tests wait for their builds only: the checks, which
+  # preprocess every file, go on beside them.
+  wait_all $native $sanitize || {
+    wait $checks || true
+    exit 1
+  }
+  step "unit tests: native, and under the sanitizers, beside each other and the checks"
   logged native-unit-tests native_unit_tests &
   native=$!
   logged sanitized-unit-tests tests/fuzz/run.sh --unit &
   sanitize=$!
-  wait_all $native $sanitize || exit 1
+  wait_all $checks $native $sanitize || exit 1
   step "all unit tests passed"
   exit 0
 fi
