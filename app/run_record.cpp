@@ -28,10 +28,7 @@ class NoFiles : public check::FileProbe {
 };
 
 std::string Stamp(const LocalTime& t) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return stamp;
+  return DateTimeWords(t.year, t.month, t.day, t.hour, t.minute, t.second) + ' ';
 }
 
 // An exit code as programs give it: a large one (an NTSTATUS such as

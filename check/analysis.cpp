@@ -69,7 +69,7 @@ class Characters {
   bool IsLead(char c) const { return codePage_.IsLeadByte(static_cast<unsigned char>(c)); }
 
   std::size_t Length(std::string_view text, std::size_t at) const {
-    return IsLead(text[at]) && at + 1 < text.size() ? 2 : 1;
+    return CharacterStep(text, at, codePage_);
   }
 
   // The length of the blank that begins text (a space, a tab or a
@@ -136,11 +136,7 @@ class Characters {
 
   // Where the file's name begins, after its folder.
   std::size_t NameStart(std::string_view path) const {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size(); i += Length(path, i)) {
-      if (IsFolderMark(path[i])) start = i + 1;
-    }
-    return start;
+    return path.size() - FileNamePartAlsoAtSlash(path, codePage_).size();
   }
 
   // Whether the last character is a backslash or a slash: a trail byte may

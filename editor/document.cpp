@@ -123,7 +123,7 @@ Outcome Document::Show(const std::string& path, std::string bytes) {
   if (script.unusableLine != 0) {
     return Outcome::Failed({Failure::Kind::UnusableCharacter, path, script.unusableLine});
   }
-  if (!view_.SetText(NormaliseLineEnds(script.text, codePage_))) {
+  if (!view_.SetText(NormaliseLineEnds(script.text))) {
     return Outcome::Failed({Failure::Kind::TooLarge, path});
   }
   // The file differs from what a save writes (Shift-JIS): a change.

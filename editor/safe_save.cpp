@@ -127,15 +127,12 @@ std::string ShortSaveTempName(std::string_view path, const CodePage& codePage, i
     hash ^= b;
     hash *= 16777619u;
   };
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto b = static_cast<unsigned char>(name[i]);
-    if (codePage.IsLeadByte(b) && i + 1 < name.size()) {
-      add(b);
-      add(static_cast<unsigned char>(name[++i]));
-    } else {
-      add(b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b);
+  ForEachCharacter(name, codePage, [&](std::size_t at, std::size_t length) {
+    for (std::size_t i = at; i < at + length; ++i) {
+      const auto b = static_cast<unsigned char>(name[i]);
+      add(length == 1 && b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b);
     }
-  }
+  });
   static const char kHex[] = "0123456789ABCDEF";
   std::string shortName(path.substr(0, path.size() - name.size()));
   shortName += '~';

@@ -1,31 +1,21 @@
 #include "editor/text_rules.h"
 
+#include "script/lines.h"
 #include "words/texts.h"
 
 namespace pns {
 
-std::string NormaliseLineEnds(std::string_view bytes, const CodePage& codePage) {
+std::string NormaliseLineEnds(std::string_view bytes) {
   const auto nul = bytes.find('\0');
   if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
 
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (codePage.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < bytes.size()) {
-      // The byte after a lead byte belongs to its character, whatever it
-      // is, so it is copied without being looked at.
-      text += c;
-      text += bytes[++i];
-    } else if (c == '\r') {
-      text += "\r\n";
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      text += "\r\n";
-    } else {
-      text += c;
-    }
-  }
+  ForEachLine(bytes, [&text](std::string_view line, std::string_view ending) {
+    text += line;
+    if (!ending.empty()) text += "\r\n";
+    return true;
+  });
   return text;
 }
 

@@ -9,10 +9,11 @@
 
 namespace pns {
 
-// A file's bytes as the editor shows them: lone CR and lone LF become
-// CR LF, the byte after a lead byte of the code page is never a line end,
-// and the text stops at the first NUL.
-std::string NormaliseLineEnds(std::string_view fileBytes, const CodePage& codePage);
+// A file's bytes as the editor shows them: its lines as the run reads them
+// (script/lines.h: CR LF, lone CR or lone LF ends a line, whatever byte
+// comes before), each ended by CR LF, up to the first NUL. So the editor's
+// line numbers are those of the run, the check and the record.
+std::string NormaliseLineEnds(std::string_view fileBytes);
 
 // What must be inserted at the end of text so that line becomes its last
 // line: the line and CR LF after an empty text or a final line end; CR LF

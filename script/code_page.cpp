@@ -2,16 +2,24 @@
 
 namespace pns {
 
-std::string_view FileNamePart(std::string_view path, const CodePage& codePage) {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (codePage.IsLeadByte(static_cast<unsigned char>(path[i]))) {
-      ++i;
-    } else if (path[i] == '\\' || path[i] == ':') {
-      start = i + 1;
-    }
-  }
+namespace {
+
+std::string_view NameAfterLast(std::string_view path, const CodePage& codePage, std::string_view marks) {
+  std::size_t start = 0;
+  ForEachCharacter(path, codePage, [&](std::size_t at, std::size_t length) {
+    if (length == 1 && marks.find(path[at]) != std::string_view::npos) start = at + 1;
+  });
   return path.substr(start);
+}
+
+}  // namespace
+
+std::string_view FileNamePart(std::string_view path, const CodePage& codePage) {
+  return NameAfterLast(path, codePage, "\\:");
+}
+
+std::string_view FileNamePartAlsoAtSlash(std::string_view path, const CodePage& codePage) {
+  return NameAfterLast(path, codePage, "\\/:");
 }
 
 std::size_t AppendWellFormed(std::string& out, std::string_view text, const CodePage& codePage,
@@ -42,15 +50,13 @@ std::size_t AppendWellFormed(std::string& out, std::string_view text, const Code
 std::string DialogFilter(std::string_view filter, const CodePage& codePage) {
   if (filter.empty()) return std::string();
   std::string pairs;
-  for (size_t i = 0; i < filter.size(); ++i) {
-    const char c = filter[i];
-    if (codePage.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < filter.size()) {
-      pairs += c;
-      pairs += filter[++i];
+  ForEachCharacter(filter, codePage, [&](std::size_t at, std::size_t length) {
+    if (length == 1 && filter[at] == '|') {
+      pairs += '\0';
     } else {
-      pairs += c == '|' ? '\0' : c;
+      pairs.append(filter, at, length);
     }
-  }
+  });
   pairs += '\0';
   pairs += '\0';
   return pairs;

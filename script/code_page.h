@@ -36,8 +36,31 @@ class CodePage {
   virtual bool IsText(std::string_view bytes) const = 0;
 };
 
-// The file's name without its folder: after the last backslash or colon.
+// The bytes of the character that begins at text[at]: 2 for a lead byte
+// with a byte after it, else 1. Every walk through a path or a line steps
+// by it. at < text.size().
+inline std::size_t CharacterStep(std::string_view text, std::size_t at, const CodePage& codePage) {
+  return codePage.IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+// Calls visit(at, length) for each character of text, in order.
+template <class Visit>
+void ForEachCharacter(std::string_view text, const CodePage& codePage, Visit&& visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterStep(text, at, codePage);
+    visit(at, length);
+    at += length;
+  }
+}
+
+// The file's name without its folder, in the two ways a path is cut.
+// FileNamePart: after the last backslash or colon, as the system names a
+// file it hands over (a dialog's choice, a full path); a slash stays part
+// of the name. FileNamePartAlsoAtSlash: after the last backslash, slash
+// or colon, for a path as a script writes it, where the system also takes
+// a slash for a backslash.
 std::string_view FileNamePart(std::string_view path, const CodePage& codePage);
+std::string_view FileNamePartAlsoAtSlash(std::string_view path, const CodePage& codePage);
 
 // text with each byte that begins no character of the code page replaced
 // by `replacement`, appended to out; returns how many were replaced.

@@ -14,12 +14,6 @@ std::string_view CommandWord(std::string_view line) {
   return space == std::string_view::npos ? line : line.substr(0, space);
 }
 
-std::string LowerAscii(std::string_view word) {
-  std::string lowered(word);
-  for (char& c : lowered) c = LowerAsciiUnit(c);
-  return lowered;
-}
-
 Command ParseCommand(std::string_view line) {
   // Compared in place: a run parses every line of the script.
   const std::string_view word = CommandWord(line);

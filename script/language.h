@@ -52,7 +52,6 @@ template <class Char>
 constexpr Char LowerAsciiUnit(Char c) {
   return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
 }
-std::string LowerAscii(std::string_view word);
 
 // Whether a and b are the same units, ASCII case aside: how a line's word
 // is matched against the keywords, an extension against ".exe", a switch

@@ -18,8 +18,10 @@ std::string StartCommandLine(const std::string& path, const std::string& params)
 }
 
 bool CommandLineTooLong(std::string_view line, const CodePage& codePage) {
-  if (line.size() <= kLongestCommandLine) return false;  // a byte is at most one unit
-  if (line.size() >= 2 * (kLongestCommandLine + 1)) return true;  // two bytes are at least one
+  // A byte is at most one unit in every code page; no bound holds the other
+  // way for all of them (in UTF-8 three bytes may be one unit), so a longer
+  // line is counted.
+  if (line.size() <= kLongestCommandLine) return false;
   return codePage.Utf16Length(line) > kLongestCommandLine;
 }
 

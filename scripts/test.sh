@@ -111,9 +111,13 @@ scripts/install-deps.sh
 # A tree made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
 CLANG="-DCMAKE_CXX_COMPILER=${PNS_FUZZ_CXX:-clang++}"
-# The shell scripts (shellcheck), the include directions of the folders, and
-# the CI workflows, which run only on a hosted machine: here, that they parse.
-source_checks() { scripts/check-shell.sh && scripts/check-layers.sh && scripts/check-workflows.py; }
+# The shell scripts (shellcheck), the include directions of the folders (and
+# that check on planted includes), and the CI workflows, which run only on a
+# hosted machine: here, that they parse.
+source_checks() {
+  scripts/check-shell.sh && scripts/check-layers.sh && tests/layers/check_layers_test.sh &&
+    scripts/check-workflows.py
+}
 
 if [ $QUICK -eq 1 ]; then
   step "beside each other: shell and layer checks; builds: native, the unit tests with the sanitizers"
@@ -123,13 +127,18 @@ if [ $QUICK -eq 1 ]; then
   native=$!
   build sanitize -S tests/fuzz -B build/sanitize "$CLANG" -- unit_tests_asan &
   sanitize=$!
-  wait_all $checks $native $sanitize || exit 1
-  step "unit tests: native, and under the sanitizers, beside each other"
+  # The unit tests wait for their builds only: the checks, which
+  # preprocess every file, go on beside them.
+  wait_all $native $sanitize || {
+    wait $checks || true
+    exit 1
+  }
+  step "unit tests: native, and under the sanitizers, beside each other and the checks"
   logged native-unit-tests native_unit_tests &
   native=$!
   logged sanitized-unit-tests tests/fuzz/run.sh --unit &
   sanitize=$!
-  wait_all $native $sanitize || exit 1
+  wait_all $checks $native $sanitize || exit 1
   step "all unit tests passed"
   exit 0
 fi

@@ -1,5 +1,7 @@
 #include "words/messages.h"
 
+#include <cstdio>
+
 #include "words/texts.h"
 
 namespace pns {
@@ -64,6 +66,13 @@ std::string UnusableCharacterMessage(const std::string& path, std::size_t line) 
 
 std::string SystemCallErrorMessage(const std::string& call, unsigned long code) {
   return FormatMessage2(texts::kSystemCallError, call, code);
+}
+
+std::string DateTimeWords(int year, int month, int day, int hour, int minute, int second) {
+  char shown[48];
+  std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                second);
+  return shown;
 }
 
 }  // namespace pns

@@ -30,6 +30,9 @@ std::string ExecErrorMessage(std::int32_t code);
 // A line that holds a character the code page lacks.
 std::string UnusableCharacterMessage(const std::string& path, std::size_t line);
 
+// A date and time as the tool shows and records them: 2026-12-13 09:05:00.
+std::string DateTimeWords(int year, int month, int day, int hour, int minute, int second);
+
 // A system call that failed: the call (and what it was for) and the
 // system's error code. Windows the system would not make say so too.
 std::string SystemCallErrorMessage(const std::string& call, unsigned long code);

@@ -7,6 +7,7 @@
 
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"
+#include "platform/win/files.h"
 #include "platform/win/unattended.h"
 
 namespace pns::win {
@@ -33,18 +34,6 @@ std::string Utf8FromWide(const wchar_t* text, int units) {
   std::string utf8(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, units, utf8.data(), size, nullptr, nullptr);
   return utf8;
-}
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-bool WriteWhole(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
 }
 
 bool Lock(HANDLE file, OVERLAPPED& at) {
@@ -86,7 +75,7 @@ std::uint32_t Win32RecordFile::Append(std::string_view signature, std::string_vi
   LARGE_INTEGER size = {};
   const LARGE_INTEGER none = {};
   if (!GetFileSizeEx(file, &size) || !SetFilePointerEx(file, none, nullptr, FILE_END) ||
-      (size.QuadPart == 0 && !WriteWhole(file, signature)) || !WriteWhole(file, bytes) ||
+      (size.QuadPart == 0 && !WriteAll(file, signature)) || !WriteAll(file, bytes) ||
       !FlushFileBuffers(file)) {
     error = GetLastError();
     if (error == 0) error = ERROR_WRITE_FAULT;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "editor/win/menu_ids.h"
 #include "editor/win/safe_save.h"
@@ -81,10 +80,9 @@ FileWritten WrittenOf(const win::FileStamp& stamp) {
   FILETIME utc = {static_cast<DWORD>(stamp.written), static_cast<DWORD>(stamp.written >> 32)};
   FILETIME local;
   SYSTEMTIME t;
-  char shown[32] = "?";
+  std::string shown = "?";
   if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t)) {
-    snprintf(shown, sizeof shown, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond);
+    shown = DateTimeWords(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
   }
   return {stamp.written, shown, stamp.size};
 }

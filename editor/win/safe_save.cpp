@@ -131,13 +131,6 @@ void Dispose(HANDLE file) {
   SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
-// The UTF-16 units the system makes of an ANSI path.
-size_t Utf16Length(const std::string& path) {
-  if (path.empty()) return 0;
-  return static_cast<size_t>(
-      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0));
-}
-
 class Win32OpenedFile : public OpenedFile {
  public:
   explicit Win32OpenedFile(UniqueHandle file) : file_(std::move(file)) {}
@@ -194,7 +187,7 @@ class Win32SaveFiles : public SaveFileSystem {
     // The ANSI functions take MAX_PATH characters with the terminating NUL
     // (Wine takes one more): a longer name is not even looked at, so that
     // it is never taken for one that something has.
-    if (Utf16Length(path) >= MAX_PATH) return CreateResult::NameTooLong;
+    if (AnsiUtf16Length(path) >= MAX_PATH) return CreateResult::NameTooLong;
     // CREATE_NEW opens nothing that is there and follows no link, not even
     // one to nothing.
     UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -10,8 +10,6 @@
 namespace pns::win {
 namespace {
 
-const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
-
 // Where the ANSI code page is UTF-8 (an option of newer Windows), every
 // character has a form, and WideCharToMultiByte takes neither the best-fit
 // flag nor a default character.
@@ -35,6 +33,8 @@ class CharacterTable {
       single_[static_cast<std::size_t>(b)] = !lead_[static_cast<std::size_t>(b)] && OneCharacter(&c, 1);
     }
   }
+
+  const std::bitset<256>& LeadBytes() const { return lead_; }
 
   std::size_t Length(std::string_view text) {
     const auto first = static_cast<unsigned char>(text[0]);
@@ -65,6 +65,12 @@ class CharacterTable {
   std::array<std::bitset<256>, 256> pairs_{};
 };
 
+// The one table of the process's code page, made at its first use.
+CharacterTable& Table() {
+  static CharacterTable table;
+  return table;
+}
+
 }  // namespace
 
 std::size_t AnsiUtf16Length(std::string_view text) {
@@ -78,6 +84,11 @@ std::size_t AnsiUtf16Length(std::string_view text) {
       std::size_t at = 0;
       while (at < kPiece) at += IsAnsiLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
       length = at;
+      // UTF-8 has no lead bytes in this sense: there the cut goes back to
+      // the start of the sequence it fell in.
+      if (AnsiIsUtf8()) {
+        while (length > 1 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+      }
     }
     units += static_cast<std::size_t>(
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(length), nullptr, 0));
@@ -86,12 +97,11 @@ std::size_t AnsiUtf16Length(std::string_view text) {
   return units;
 }
 
-std::size_t AnsiCharacterLength(std::string_view text) {
-  static CharacterTable table;
-  return table.Length(text);
-}
+std::size_t AnsiCharacterLength(std::string_view text) { return Table().Length(text); }
 
-bool IsAnsiLeadByte(unsigned char b) { return IsDBCSLeadByteEx(CP_ACP, b) != FALSE; }
+const std::bitset<256>& AnsiLeadBytes() { return Table().LeadBytes(); }
+
+bool IsAnsiLeadByte(unsigned char b) { return AnsiLeadBytes()[b]; }
 
 bool IsAnsiText(std::string_view bytes) {
   // In pieces that end at a line end, which no character spans, as the

@@ -2,6 +2,7 @@
 // and UTF-16 that the wide functions and the Unicode command line need.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@ namespace pns::win {
 // character has no form of its own there. text holds no lone surrogate.
 std::optional<std::string> AnsiFromUtf16(std::u16string_view text);
 
-// True for a lead byte of the ANSI code page (never in UTF-8).
+// The lead bytes of the ANSI code page (none in UTF-8), asked of the
+// system once: the one table of them, which every walk by character uses.
+const std::bitset<256>& AnsiLeadBytes();
 bool IsAnsiLeadByte(unsigned char b);
 
 // The UTF-16 units that ANSI bytes become, as the system converts them.
@@ -31,5 +34,12 @@ std::string ShownName(std::u16string_view name);
 
 // ANSI text as UTF-16, for the wide functions.
 std::wstring ToWide(std::string_view text);
+
+// UTF-16 text as the wide functions take it (a wchar_t is a UTF-16 unit on
+// Windows). Ended by a NUL where text is a whole std::u16string or a
+// literal.
+inline const wchar_t* Wide(std::u16string_view text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
 
 }  // namespace pns::win

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win/ansi.h"
 #include "platform/win/unattended.h"
 #include "words/texts.h"
 
@@ -11,8 +12,6 @@ namespace pns::win {
 namespace {
 
 constexpr UINT kJapaneseCodePage = 932;
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ bool ReadToSize(HANDLE file, std::string* bytes) {
   return true;
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
+bool WriteAll(HANDLE file, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;

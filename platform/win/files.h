@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pns::win {
 
@@ -25,6 +26,6 @@ std::string ReadWholeFile(const std::string& path);
 bool ReadToSize(HANDLE file, std::string* bytes);
 
 // Writes all of bytes at the file's position; false when any write fails.
-bool WriteAll(HANDLE file, const std::string& bytes);
+bool WriteAll(HANDLE file, std::string_view bytes);
 
 }  // namespace pns::win

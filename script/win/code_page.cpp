@@ -4,9 +4,7 @@
 
 namespace pns::win {
 
-Win32AnsiCodePage::Win32AnsiCodePage() {
-  for (std::size_t b = 0; b < lead_.size(); ++b) lead_[b] = IsAnsiLeadByte(static_cast<unsigned char>(b));
-}
+Win32AnsiCodePage::Win32AnsiCodePage() : lead_(&AnsiLeadBytes()) {}
 
 std::optional<std::string> Win32AnsiCodePage::FromUtf16(std::u16string_view text) const {
   return AnsiFromUtf16(text);

@@ -17,9 +17,9 @@ const pns::FakeCodePage kShiftJis;
 bool IsLead(char c) { return kShiftJis.IsLeadByte(static_cast<unsigned char>(c)); }
 
 // The name starts at a character boundary after the last single-byte
-// backslash or colon, and holds none itself.
-void CheckFileNamePart(std::string_view path) {
-  const std::string_view name = pns::FileNamePart(path, kShiftJis);
+// mark (a backslash or colon; a slash too for a path as a script writes
+// it), and holds none itself.
+std::string_view CheckNamePart(std::string_view path, std::string_view name, std::string_view marks) {
   FUZZ_CHECK(name.data() + name.size() == path.data() + path.size());
   const size_t start = path.size() - name.size();
   size_t i = 0;
@@ -29,11 +29,17 @@ void CheckFileNamePart(std::string_view path) {
       i += 2;
       continue;
     }
-    if (path[i] == '\\' || path[i] == ':') expectedStart = i + 1;
+    if (marks.find(path[i]) != std::string_view::npos) expectedStart = i + 1;
     ++i;
   }
   FUZZ_CHECK(start == expectedStart);
+  return name;
+}
+
+void CheckFileNamePart(std::string_view path) {
+  const std::string_view name = CheckNamePart(path, pns::FileNamePart(path, kShiftJis), "\\:");
   FUZZ_CHECK(pns::CaptionFor(path, kShiftJis) == std::string(name) + " - " + pns::texts::kEditorTitle);
+  CheckNamePart(path, pns::FileNamePartAlsoAtSlash(path, kShiftJis), "\\/:");
 }
 
 // Each single-byte bar becomes a NUL and two NULs end the list; reading the

@@ -1,8 +1,8 @@
-// The line ends of a file loaded into the editor. Walking the result by
-// Shift-JIS characters (a lead byte takes the next byte with it), every CR
-// is followed by LF and every LF follows a CR; there is no NUL; the
-// characters other than line ends are those of the file before its first
-// NUL; and normalising again changes nothing.
+// The line ends of a file loaded into the editor. In the result every CR
+// is followed by LF and every LF follows a CR, whatever byte comes before
+// (a Shift-JIS lead byte too); there is no NUL; the bytes other than line
+// ends are those of the file before its first NUL; normalising again
+// changes nothing; and the editor's lines are the run's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,12 +10,8 @@
 
 #include "editor/text_rules.h"
 #include "fuzz_check.h"
-#include "tests/unit/fake_code_page.h"
 
 namespace {
-
-const pns::FakeCodePage kShiftJis;
-
 
 // The text without its single-byte CR and LF characters, and how many line
 // ends (CR LF, lone CR, lone LF) it held.
@@ -24,10 +20,7 @@ std::string WithoutLineEnds(std::string_view text, size_t& lineEnds) {
   lineEnds = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (kShiftJis.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-      rest += c;
-      rest += text[++i];
-    } else if (c == '\r') {
+    if (c == '\r') {
       ++lineEnds;
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else if (c == '\n') {
@@ -43,15 +36,13 @@ std::string WithoutLineEnds(std::string_view text, size_t& lineEnds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  const std::string text = pns::NormaliseLineEnds(file, kShiftJis);
+  const std::string text = pns::NormaliseLineEnds(file);
 
   FUZZ_CHECK(text.find('\0') == std::string::npos);
   size_t crLfs = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (kShiftJis.IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-      ++i;
-    } else if (c == '\r') {
+    if (c == '\r') {
       FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
       ++crLfs;
       ++i;
@@ -66,12 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(WithoutLineEnds(before, fileLineEnds) == WithoutLineEnds(text, textLineEnds));
   FUZZ_CHECK(fileLineEnds == crLfs && textLineEnds == crLfs);
 
-  FUZZ_CHECK(pns::NormaliseLineEnds(text, kShiftJis) == text);
-
-  // Without double-byte characters the editor and the runner see the same
-  // lines.
-  bool singleByte = true;
-  for (const char c : before) singleByte = singleByte && !kShiftJis.IsLeadByte(static_cast<unsigned char>(c));
-  if (singleByte) FUZZ_CHECK(LinesOf(text) == LinesOf(file));
+  FUZZ_CHECK(pns::NormaliseLineEnds(text) == text);
+  FUZZ_CHECK(LinesOf(text) == LinesOf(file));
   return 0;
 }

@@ -36,18 +36,20 @@ pns::Command ReferenceCommand(std::string_view word) {
   return pns::Command::None;
 }
 
-void CheckLowering(std::string_view word) {
-  const std::string lowered = pns::LowerAscii(word);
-  FUZZ_CHECK(lowered.size() == word.size());
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    if (c >= 'A' && c <= 'Z') {
-      FUZZ_CHECK(lowered[i] == c + ('a' - 'A'));
-    } else {
-      FUZZ_CHECK(lowered[i] == c);
-    }
+// The case-aside comparison takes a word for its ASCII-lowered form, and
+// for nothing that differs from it in any other bit.
+void CheckCaseAside(std::string_view word) {
+  std::string lowered(word);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
-  FUZZ_CHECK(pns::LowerAscii(lowered) == lowered);
+  FUZZ_CHECK(pns::EqualAsciiCaseAside(word, lowered));
+  FUZZ_CHECK(pns::EqualAsciiCaseAside(lowered, word));
+  for (size_t i = 0; i < word.size() && i < 64; ++i) {
+    std::string other = lowered;
+    other[i] = static_cast<char>(other[i] ^ 0x01);
+    FUZZ_CHECK(!pns::EqualAsciiCaseAside(word, other));
+  }
 }
 
 // Putting the removed quotes back where they stood gives the argument.
@@ -107,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(argument == line.substr(word.size() + 1));
   }
 
-  CheckLowering(word);
-  CheckLowering(line);
+  CheckCaseAside(word);
+  CheckCaseAside(line);
   FUZZ_CHECK(pns::ParseCommand(line) == ReferenceCommand(word));
 
   CheckRunWaitSplit(argument);

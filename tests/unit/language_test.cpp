@@ -53,7 +53,7 @@ const LineCase kWorkedExamples[] = {
 TEST(ScriptLine, WorkedExamples) {
   for (const LineCase& c : kWorkedExamples) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(LowerAscii(CommandWord(c.line)), c.word);
+    EXPECT_TRUE(EqualAsciiCaseAside(CommandWord(c.line), c.word));
     EXPECT_EQ(ParseCommand(c.line), c.command);
     if (c.argument) {
       EXPECT_EQ(Argument(c.line), c.argument);
@@ -117,25 +117,28 @@ TEST(ReadLineViews, LoneCrReadsAsCrLf) {
             ReadLines("Run a\r\nRunWait \"b\"\r\n\r\nWindowsShutdown"));
 }
 
-struct LowerCase {
-  std::string word;
-  std::string lowered;
+// Only A-Z and a-z are the same letter in either case.
+const struct {
+  std::string a;
+  std::string b;
+  bool equal;
+} kCaseAsideCases[] = {
+    {"RunWait", "runwait", true},
+    {"AZ@[`{az", "az@[`{az", true},          // the neighbours of A-Z stay
+    {"@", "`", false},
+    {"[", "{", false},
+    {"ＲＵＮ", "ｒｕｎ", false},             // full-width letters are not lowered
+    {"\x83\x41\x83\x5A", "\x83\x61\x83\x7A", true},  // trail bytes in A-Z compare as letters
+    {"\xC1\xDA", "\xE1\xFA", false},      // high bytes whose low 7 bits are A-Z
+    {"run", "runs", false},
+    {"", "", true},
 };
 
-const LowerCase kLowerCases[] = {
-    {"RunWait", "runwait"},
-    {"AZ@[`{az", "az@[`{az"},            // the neighbours of A-Z stay
-    {"ＲＵＮ", "ＲＵＮ"},                // full-width letters are not lowered
-    {"ｒｕｎ", "ｒｕｎ"},
-    {"\x83\x41\x83\x5A", "\x83\x61\x83\x7A"},  // trail bytes in A-Z are lowered
-    {"\xC1\xDA", "\xC1\xDA"},            // high bytes whose low 7 bits are A-Z
-    {"", ""},
-};
-
-TEST(LowerAscii, OnlyAsciiLetters) {
-  for (const LowerCase& c : kLowerCases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(LowerAscii(c.word), c.lowered);
+TEST(EqualAsciiCaseAside, OnlyAsciiLetters) {
+  for (const auto& c : kCaseAsideCases) {
+    SCOPED_TRACE(c.a);
+    EXPECT_EQ(EqualAsciiCaseAside(c.a, c.b), c.equal);
+    EXPECT_EQ(EqualAsciiCaseAside(c.b, c.a), c.equal);
   }
 }
 

@@ -77,6 +77,12 @@ TEST(SystemCallErrorMessage, NamesTheCallAndTheCode) {
   EXPECT_EQ(SystemCallErrorMessage("%d %s", 0), "%d %s に失敗しました (ｴﾗｰ 0)");
 }
 
+// The record's stamps and the editor's leftover times, in one form.
+TEST(DateTimeWords, PadsEachField) {
+  EXPECT_EQ(DateTimeWords(2026, 1, 2, 3, 4, 5), "2026-01-02 03:04:05");
+  EXPECT_EQ(DateTimeWords(2026, 12, 31, 23, 59, 59), "2026-12-31 23:59:59");
+}
+
 TEST(FormatText, FillsEachPlaceOnce) {
   EXPECT_EQ(FormatText("%1 and %2", {"%2", "b"}), "%2 and b");
   EXPECT_EQ(FormatText("%2%1%3", {"a", "b"}), "ba%3");

@@ -42,10 +42,26 @@ TEST(StartLimits, CountedInCharactersAtTheEdge) {
     EXPECT_EQ(CommandLineTooLong(c.text, shiftJis), c.commandLineTooLong);
     EXPECT_EQ(ProgramPathTooLong(c.text, shiftJis), c.pathTooLong);
   }
-  // In UTF-8, a character beyond the BMP is two units.
+  // In UTF-8, a character beyond the BMP is four bytes and two units; a
+  // kana three bytes and one unit, so 32,766 of them (98,298 bytes) fit.
   const FakeCodePage utf8(65001);
-  EXPECT_FALSE(CommandLineTooLong(repeat("\xF0\x9F\x98\x80", 16383), utf8));
-  EXPECT_TRUE(CommandLineTooLong(repeat("\xF0\x9F\x98\x80", 16384), utf8));
+  const std::string kana = "\xE3\x81\x82";
+  const struct {
+    std::string text;
+    bool tooLong;
+  } utf8Cases[] = {
+      {repeat("\xF0\x9F\x98\x80", 16383), false},
+      {repeat("\xF0\x9F\x98\x80", 16384), true},
+      {repeat(kana, 21845), false},  // 65,535 bytes
+      {repeat(kana, 32766), false},
+      {repeat(kana, 32767), true},
+      {std::string(32765, 'x') + kana, false},
+      {std::string(32766, 'x') + kana, true},
+  };
+  for (const auto& c : utf8Cases) {
+    SCOPED_TRACE(c.text.size());
+    EXPECT_EQ(CommandLineTooLong(c.text, utf8), c.tooLong);
+  }
 }
 
 // The word of a RunWait's parameters that the program takes for its own
