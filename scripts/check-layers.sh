@@ -24,8 +24,11 @@ declare -A ALLOWED=(
   [runner/win]="runner script script/win words platform/win"
   [editor/win]="editor script script/win words platform/win"
   [check/win]="check script script/win words platform/win"
-  [app]="app/win editor editor/win runner runner/win check check/win script script/win words platform/win"
-  [app/win]="app editor editor/win runner runner/win check check/win script script/win words platform/win"
+  # A task definition builds on the check's reading of the script.
+  [task]="check script words"
+  [task/win]="task check check/win script script/win words platform/win"
+  [app]="app/win editor editor/win runner runner/win check check/win task task/win script script/win words platform/win"
+  [app/win]="app editor editor/win runner runner/win check check/win task task/win script script/win words platform/win"
   # Outside the product. The launcher of scripts/run.sh starts the exe and
   # shares nothing with it; the benchmark's native driver times the reader
   # and the run loop, its Win32 programs measure the exe from outside.
