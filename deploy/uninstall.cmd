@@ -5,6 +5,9 @@ rem "%ProgramW6432%\pnscript". Run it as an administrator (or as SYSTEM).
 rem
 rem   uninstall.cmd
 rem
+rem Started from the installed folder's own deploy folder, it removes all
+rem but that folder.
+rem
 rem Exit codes: 0 removed (or nothing was installed); 3 the folder could
 rem not be removed completely (a file in use: run it again later).
 setlocal EnableExtensions
@@ -13,30 +16,47 @@ set "DEST=%ProgramW6432%"
 if not defined DEST set "DEST=%ProgramFiles%"
 set "DEST=%DEST%\pnscript"
 
-rem A batch file cannot remove the folder it runs from: from inside the
-rem installed folder, it goes on from a copy in the temporary folder (a
-rem batch file started without "call" does not come back here).
+rem A batch file cannot remove the folder it runs from: started from the
+rem installed deploy folder, it leaves that folder (and so the installed
+rem folder with it) and says so.
 for %%D in ("%DEST%") do set "DESTFULL=%%~fD"
-if /I "%~f0"=="%DESTFULL%\deploy\uninstall.cmd" (
-  copy /Y "%~f0" "%TEMP%\pnscript-uninstall.cmd" >nul
-  cd /d "%TEMP%"
-  "%TEMP%\pnscript-uninstall.cmd"
-)
+set "INSIDE="
+if /I "%~dp0"=="%DESTFULL%\deploy\" set "INSIDE=1"
 cd /d "%TEMP%"
 
 if not exist "%DEST%\" (
   echo pnscript is not installed in %DEST%.
   exit /b 0
 )
-if exist "%DEST%\scripts\*.xml" (
-  for %%F in ("%DEST%\scripts\*.xml") do call :remove_task "%%~nF"
+rem A name pattern inside quotes matches nothing in some command
+rem processors (Wine's): the loop runs in the folder instead.
+if exist "%DEST%\scripts\" (
+  pushd "%DEST%\scripts"
+  for %%F in (*.xml) do call :remove_task "%%~nF"
+  popd
 )
+if defined INSIDE goto remove_all_but_deploy
 rd /s /q "%DEST%"
 if exist "%DEST%\" (
   echo uninstall.cmd: could not remove all of %DEST% 1>&2
   exit /b 3
 )
 echo Removed %DEST%.
+exit /b 0
+
+:remove_all_but_deploy
+pushd "%DEST%"
+for /d %%D in (*) do if /I not "%%D"=="deploy" rd /s /q "%%D"
+for %%F in (*) do del /f /q "%%F"
+set "LEFT="
+for /d %%D in (*) do if /I not "%%D"=="deploy" set "LEFT=1"
+for %%F in (*) do set "LEFT=1"
+popd
+if defined LEFT (
+  echo uninstall.cmd: could not remove all of %DEST% 1>&2
+  exit /b 3
+)
+echo Removed %DEST% but its deploy folder, from which this uninstall.cmd runs: delete that folder yourself.
 exit /b 0
 
 :remove_task
