@@ -119,7 +119,7 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kTaskWritten, "タスクの定義を書きました: %1\r\n  毎晩 %2 に、SYSTEM アカウントで %3 を実行します。\r\n  記録: %4\r\n"},
       {texts::kTaskCatchesUp, "  PC の電源が切れていて実行できなかった夜の分は、次に起動したときに実行します。\r\n"},
       {texts::kTaskNoCatchUp, "  スクリプトに電源を切る行（WindowsShutdown など）があるため、PC の電源が切れていて実行できなかった夜の分は実行しません（朝、電源を入れた直後に PC が切れないように）。その行を足したり消したりしたら、/task をもう一度実行してください。\r\n"},
-      {texts::kTaskVerdict, "スクリプトの確認: %1 詳しくは pnscript.exe /check \"%2\"\r\n"},
+      {texts::kTaskVerdict, "スクリプトの確認: %1詳しくは pnscript.exe /check \"%2\"\r\n"},
       {texts::kTaskMappedDrive, "警告: スクリプトはネットワーク ドライブ %1 にあります。SYSTEM アカウントのタスクにはドライブ文字の割り当てがないため、実行できません。スクリプトはこの PC のドライブに置いてください。\r\n"},
       {texts::kTaskOpenFolder, "警告: %1 のあるフォルダー %2 には、管理者以外のユーザーも書き込めます。SYSTEM アカウントのタスクは、そこに置かれたものをそのまま実行します。管理者だけが書き込めるフォルダー（%ProgramFiles%\\pnscript など）に置いてください。\r\n"},
       {texts::kTaskToolLabel, "pnscript.exe"},
