@@ -180,7 +180,9 @@ constexpr char kNamespace[] = "http://schemas.microsoft.com/windows/2004/02/mit/
 DefinitionFacts Facts(bool powerLine = false) {
   DefinitionFacts facts;
   facts.exePath = u"C:\\Program Files\\pnscript\\pnscript.exe";
-  facts.scriptPath = u"C:\\Program Files\\pnscript\\夜 & <朝>\\night.backup.pns";
+  // "夜 & <朝>": Japanese, and characters XML escapes. (Literals spell
+  // non-ASCII with \u: the sanitizer build re-encodes other text.)
+  facts.scriptPath = u"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns";
   facts.start = {2026, 12, 14, 2, 0};
   facts.powerLine = powerLine;
   return facts;
@@ -241,8 +243,9 @@ TEST(TaskDefinition, FollowsTheSchemaAndTheToolsChoices) {
   const Element& info = task->One("RegistrationInfo");
   EXPECT_EQ(info.One("URI").text, "\\pnscript\\night.backup");
   const std::string description = info.One("Description").text;
-  EXPECT_NE(description.find(Utf8(u"ポロネクスクリプト")), std::string::npos) << description;
-  EXPECT_NE(description.find(Utf8(u"C:\\Program Files\\pnscript\\夜 & <朝>\\night.backup.pns")),
+  // ポロネクスクリプト
+  EXPECT_NE(description.find(Utf8(u"\u30DD\u30ED\u30CD\u30AF\u30B9\u30AF\u30EA\u30D7\u30C8")), std::string::npos) << description;
+  EXPECT_NE(description.find(Utf8(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns")),
             std::string::npos);
 
   // One calendar trigger, every day, in triggerBaseType's order, local time
@@ -305,9 +308,9 @@ TEST(TaskDefinition, FollowsTheSchemaAndTheToolsChoices) {
   // (The test's narrow literals are code page 932: the text is compared
   // as UTF-8.)
   EXPECT_EQ(exec.One("Arguments").text,
-            Utf8(u"/log \"C:\\Program Files\\pnscript\\夜 & <朝>\\night.backup.log\" "
-                 u"\"C:\\Program Files\\pnscript\\夜 & <朝>\\night.backup.pns\""));
-  EXPECT_EQ(exec.One("WorkingDirectory").text, Utf8(u"C:\\Program Files\\pnscript\\夜 & <朝>"));
+            Utf8(u"/log \"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.log\" "
+                 u"\"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns\""));
+  EXPECT_EQ(exec.One("WorkingDirectory").text, Utf8(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>"));
 }
 
 // A missed night is caught up, unless the script powers the PC off: then
@@ -382,7 +385,7 @@ TEST(TaskTime, ReadsHMmAndHhMm) {
       {u"12:60", false, 0, 0},   {u"2:0", false, 0, 0},    {u"2:000", false, 0, 0},
       {u"002:00", false, 0, 0},  {u"", false, 0, 0},       {u":00", false, 0, 0},
       {u"2-00", false, 0, 0},    {u"2.00", false, 0, 0},   {u"-1:00", false, 0, 0},
-      {u" 2:00", false, 0, 0},   {u"2:00 ", false, 0, 0},  {u"２:00", false, 0, 0},
+      {u" 2:00", false, 0, 0},   {u"2:00 ", false, 0, 0},  {u"\uFF12:00", false, 0, 0},
       {u"2:00:00", false, 0, 0}, {u"a:bc", false, 0, 0},
   };
   for (const auto& c : cases) {
