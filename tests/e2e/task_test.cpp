@@ -253,10 +253,6 @@ bool Elevated() {
 // settings and principal it read (it checks neither trigger nor action);
 // Windows checks all of it, and the test reads it back.
 TEST_F(TaskTest, TaskSchedulerRegistersTheDefinition) {
-#ifdef PNS_KIT
-  // Under Wine the kit's prefix has no scheduler service (no display).
-  if (OnWine()) GTEST_SKIP() << "Task Scheduler is tested in the suite's own Wine prefix";
-#endif
   if (!OnWine() && !Elevated()) GTEST_SKIP() << kNoTaskRights;
   WriteBytes(script, "Run notepad.exe\r\nWindowsShutdown\r\n");
   const Result r = Task(" /task \"" + file + "\" \"" + script + "\"");
