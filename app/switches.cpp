@@ -8,6 +8,7 @@
 #include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"
+#include "task/win/task.h"
 
 namespace pns {
 namespace {
@@ -24,6 +25,24 @@ int ExitCodeOf(win::CheckOutcome outcome) {
   return kExitRunFailed;
 }
 
+int ExitCodeOf(win::TaskOutcome outcome) {
+  switch (outcome) {
+    case win::TaskOutcome::Written:
+      return kExitCompleted;
+    case win::TaskOutcome::NoScript:
+    case win::TaskOutcome::Refused:
+      return kExitNoScript;
+    case win::TaskOutcome::NotWritten:
+      return kExitRunFailed;
+  }
+  return kExitRunFailed;
+}
+
+void ShowUsageError(HINSTANCE instance) {
+  const auto* line = reinterpret_cast<const char16_t*>(GetCommandLineW());
+  win::ShowUsageError(instance, win::ShownName(line), PNS_EVENT_USAGE_ERROR);
+}
+
 }  // namespace
 
 std::optional<int> RunSwitch(HINSTANCE instance, const ToolCommand& command) {
@@ -36,11 +55,22 @@ std::optional<int> RunSwitch(HINSTANCE instance, const ToolCommand& command) {
       case ToolMode::Usage:
         win::ShowUsage(instance);
         return kExitCompleted;
-      case ToolMode::UsageError: {
+      case ToolMode::UsageError:
         // Nothing runs: a misspelt switch is no script's name.
-        const auto* line = reinterpret_cast<const char16_t*>(GetCommandLineW());
-        win::ShowUsageError(instance, win::ShownName(line), PNS_EVENT_USAGE_ERROR);
+        ShowUsageError(instance);
         return kExitNoScript;
+      case ToolMode::Task: {
+        task::TimeOfDay at;
+        if (!command.taskAt.empty()) {
+          const std::optional<task::TimeOfDay> given = task::ReadTimeOfDay(command.taskAt);
+          if (!given) {
+            ShowUsageError(instance);
+            return kExitNoScript;
+          }
+          at = *given;
+        }
+        return ExitCodeOf(win::WriteTaskDefinition(instance, {command.taskFile, command.script, at},
+                                                   PNS_EVENT_TASK_WRITTEN, PNS_EVENT_TASK_FAILED));
       }
       case ToolMode::Check:
         break;

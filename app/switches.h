@@ -1,6 +1,7 @@
 // The switches that look instead of run: "/check SCRIPT" checks a script
-// without running it, "/?" shows the usage, and a command line that does
-// not fit the usage shows it too.
+// without running it, "/task FILE SCRIPT" writes a task definition for it,
+// "/?" shows the usage, and a command line that does not fit the usage
+// shows it too.
 #pragma once
 
 #include <windows.h>

@@ -96,6 +96,24 @@ ToolCommand ReadCommandLine(std::u16string_view commandLine) {
       command.mode = ToolMode::UsageError;
       command.script.clear();
     }
+  } else if (EqualAsciiCaseAside(first, u"/task")) {
+    // FILE, then /at and its time if given, then the script; /at's value
+    // is taken as written even when it looks like a switch ("-1:00"), so
+    // that the time's own check names it.
+    size_t next = 2;
+    bool fits = args.size() > 1 && !LooksLikeSwitch(args[1]);
+    if (fits && args.size() > 2 && EqualAsciiCaseAside(args[2], u"/at")) {
+      fits = args.size() > 3;
+      if (fits) command.taskAt = args[3];
+      next = 4;
+    }
+    if (fits && TakeScript(args, next, command)) {
+      command.mode = ToolMode::Task;
+      command.taskFile = args[1];
+    } else {
+      command = ToolCommand();
+      command.mode = ToolMode::UsageError;
+    }
   } else if (LooksLikeSwitch(first)) {
     command.mode = ToolMode::UsageError;
   } else {

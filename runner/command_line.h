@@ -21,6 +21,7 @@ enum class ToolMode {
   Edit,        // no argument
   Run,         // SCRIPT, or /log LOGFILE SCRIPT
   Check,       // /check SCRIPT
+  Task,        // /task FILE [/at HH:MM] SCRIPT
   Usage,       // /?
   UsageError,  // a switch the tool does not know, or one without its script
 };
@@ -32,14 +33,21 @@ struct ToolCommand {
   std::u16string script;
   // Run with /log: the record's file, one argument; empty without /log.
   std::u16string logFile;
+  // Task: the definition's file, one argument, and the time /at gave, as
+  // written (the task's own rules read it); empty without /at.
+  std::u16string taskFile;
+  std::u16string taskAt;
 };
 
 // What the command line asks for. Switches come first, in any case:
 //   /?                     the usage
 //   /check SCRIPT...       a check
 //   /log LOGFILE SCRIPT... a run that keeps a record
-// Any other first argument that begins with '/' or '-' (and a /check or
-// /log that lacks its script, or meets the other) is a usage error: a
+//   /task FILE [/at TIME] SCRIPT...
+//                          a task definition for the script, into FILE
+// Any other first argument that begins with '/' or '-' (and a /check,
+// /log or /task that lacks its file or script, or meets another) is a
+// usage error: a
 // script whose name begins so is named by its path (.\-x.pns). Without a
 // switch every argument names the script.
 ToolCommand ReadCommandLine(std::u16string_view commandLine);

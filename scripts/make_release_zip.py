@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Packs one release zip, byte for byte the same on every run.
 
-    make_release_zip.py OUT.zip PNSCRIPT.EXE GUIDE-JA GUIDE-EN LICENSE EXAMPLES-DIR
+    make_release_zip.py OUT.zip PNSCRIPT.EXE GUIDE-JA GUIDE-EN LICENSE EXAMPLES-DIR DEPLOY-DIR
 
 The texts are made ready for Windows Notepad on every Windows version: the
 guides as UTF-8 with a signature and CR LF, the licence with CR LF. The
 example scripts go in as they are, after a check that they are what the tool
-reads (Shift-JIS, CR LF). Every entry has the time SOURCE_DATE_EPOCH, fixed
+reads (Shift-JIS, CR LF), and the deploy batch files ASCII with CR LF, as the
+command prompt reads them. Every entry has the time SOURCE_DATE_EPOCH, fixed
 permissions and a fixed place; SHA256SUMS lists the sums of the others.
 """
 import hashlib
@@ -38,10 +39,16 @@ def example(path):
     return data
 
 
+def batch(path):
+    data = open(path, "rb").read()
+    data.decode("ascii")  # fails on a batch file that is not ASCII
+    return crlf(data)
+
+
 def main():
-    if len(sys.argv) != 7:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
-    out, exe, guide_ja, guide_en, licence, examples = sys.argv[1:]
+    out, exe, guide_ja, guide_en, licence, examples, deploy = sys.argv[1:]
     entries = [
         ("pnscript.exe", open(exe, "rb").read(), 0o755),
         ("README-ja.txt", notepad_utf8(guide_ja), 0o644),
@@ -51,6 +58,9 @@ def main():
     for name in sorted(os.listdir(examples)):
         if name.endswith(".pns"):
             entries.append((f"examples/{name}", example(os.path.join(examples, name)), 0o644))
+    for name in sorted(os.listdir(deploy)):
+        if name.endswith(".cmd"):
+            entries.append((f"deploy/{name}", batch(os.path.join(deploy, name)), 0o644))
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n" for name, data, _ in entries)
     entries.append(("SHA256SUMS", sums.encode("ascii"), 0o644))
     write_zip(out, entries)

@@ -43,7 +43,7 @@ VERSION=$(scripts/version.sh "$BUILD/win64")
 mkdir -p "$DIST"
 for arch in win64 win32; do
   python3 scripts/make_release_zip.py "$DIST/pnscript-$VERSION-$arch.zip" \
-    "$BUILD/$arch/pnscript.exe" docs/guide-ja.txt docs/guide-en.txt LICENSE examples
+    "$BUILD/$arch/pnscript.exe" docs/guide-ja.txt docs/guide-en.txt LICENSE examples deploy
 done
 # CR LF, as the zips' own list: the file is read on Windows (certutil,
 # Get-FileHash, Notepad); sha256sum -c takes either.

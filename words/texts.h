@@ -142,6 +142,26 @@ extern const char kCheckStepRule[];
 extern const char kCheckStepRuleAll[];
 
 
+// A task definition (pnscript.exe /task): its window, what it wrote or why
+// not, and the definition's description (UTF-16, as the definition is).
+extern const char kTaskWindowTitle[];
+extern const char kTaskWritten[];
+extern const char kTaskCatchesUp[];
+extern const char kTaskNoCatchUp[];
+extern const char kTaskVerdict[];
+extern const char kTaskMappedDrive[];
+extern const char kTaskOpenFolder[];
+extern const char kTaskToolLabel[];
+extern const char kTaskScriptLabel[];
+extern const char kTaskRegister[];
+extern const char kTaskNoScript[];
+extern const char kTaskUnreadableScript[];
+extern const char kTaskFileIsScript[];
+extern const char kTaskFileNotDefinition[];
+extern const char kTaskPathTooLong[];
+extern const char kTaskCannotWrite[];
+extern const char16_t kTaskDescription[];
+
 // The record of a run (pnscript.exe /log): a line per event.
 extern const char kRecordStart[];
 extern const char kRecordDesktopSeen[];

@@ -32,16 +32,7 @@ HANDLE GivenOutput() {
                                                                                       : nullptr;
 }
 
-struct Delivery {
-  const char* title;
-  // The text in full (limit 0) for the output, or cut to a window's
-  // measure.
-  std::function<std::string(std::size_t limit)> text;
-  // What the event log gets where nobody sees a window; nothing: no entry.
-  std::vector<std::string> event;
-  unsigned long eventId;
-  bool error;
-};
+}  // namespace
 
 void Deliver(HINSTANCE instance, const Delivery& d) {
   if (const HANDLE output = GivenOutput()) {
@@ -65,6 +56,8 @@ void Deliver(HINSTANCE instance, const Delivery& d) {
   const FontDescription font = {texts::kReportFont, -12, SHIFTJIS_CHARSET};
   ShowTextWindow(instance, d.title, d.text(kWindowLines), font);
 }
+
+namespace {
 
 std::function<std::string(std::size_t)> Fixed(const std::string& text) {
   return [&text](std::size_t) { return text; };

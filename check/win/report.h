@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace pns::win {
 
@@ -16,6 +19,20 @@ enum class CheckOutcome {
   Problems,  // the script has problems, or could not be read
   NoScript,  // the path names no file
 };
+
+// A text for the user, where the user can see it, as the check's report
+// goes: the output, else a window, else the event log.
+struct Delivery {
+  const char* title;
+  // The text in full (limit 0) for the output, or cut to a window's
+  // measure.
+  std::function<std::string(std::size_t limit)> text;
+  // What the event log gets where nobody sees a window; nothing: no entry.
+  std::vector<std::string> event;
+  unsigned long eventId;
+  bool error;
+};
+void Deliver(HINSTANCE instance, const Delivery& d);
 
 // Reads the script at path as a run would, checks it and reports; eventId:
 // the id of the event log text for the summary, as the exe's message table

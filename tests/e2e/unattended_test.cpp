@@ -146,7 +146,7 @@ struct UnseenCase {
   // restore it there.
   bool minimised;
   // The command line after the program's name, %p standing for the
-  // script, quoted; nullptr: the script alone.
+  // script, quoted (%f: a file beside it); nullptr: the script alone.
   const char* tail;
   DWORD exitCode;
   size_t programsRun;
@@ -193,6 +193,8 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     launch.tail = c.tail ? c.tail : " %p";
     const size_t path = launch.tail.find("%p");
     if (path != std::string::npos) launch.tail.replace(path, 2, "\"" + script + "\"");
+    const size_t beside = launch.tail.find("%f");
+    if (beside != std::string::npos) launch.tail.replace(beside, 2, "\"" + script + ".xml\"");
     launch.probeLog = log;
     if (!c.seen) launch.desktop = station.Desktop();
     launch.noOutput = true;  // as the Task Scheduler starts it
@@ -292,6 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
                    " /check %p", 1, 0, PNS_EVENT_CHECK_REPORT, "\\ff8c\\ff67\\ff72\\ff99 "},
         UnseenCase{"check_missing_script", "", false, true, false, " /check %p", 2, 0,
                    PNS_EVENT_CHECK_REPORT, "\\30b9\\30af\\30ea\\30d7\\30c8 "},
+        // A task definition: written, its file in the log as information;
+        // not written (no script), why, as an error; nothing runs.
+        UnseenCase{"task_written", "RunWait \"%s\"\r\n", false, false, false, " /task %f %p", 0, 0,
+                   PNS_EVENT_TASK_WRITTEN, "C:\\\\", EVENTLOG_INFORMATION_TYPE},
+        UnseenCase{"task_missing_script", "", false, true, false, " /task %f %p", 2, 0,
+                   PNS_EVENT_TASK_FAILED, "\\30b9\\30af\\30ea\\30d7\\30c8 "},
         // A switch almost right: nothing runs, the command line in the log.
         UnseenCase{"usage_error", "RunWait \"%s\"\r\n", false, false, false, " -check %p", 2, 0,
                    PNS_EVENT_USAGE_ERROR, "\\\""},

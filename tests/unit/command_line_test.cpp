@@ -189,5 +189,46 @@ TEST(CommandLine, ReadsTheGrammar) {
   }
 }
 
+TEST(CommandLine, ReadsTheTaskSwitch) {
+  const struct {
+    const char16_t* arguments;
+    ToolMode mode;
+    const char16_t* file;
+    const char16_t* at;
+    const char16_t* script;
+  } cases[] = {
+      {u"/task night.xml night.pns", ToolMode::Task, u"night.xml", u"", u"night.pns"},
+      {u"/TASK \"C:\\My Tasks\\n.xml\" My Scripts\\n.pns", ToolMode::Task, u"C:\\My Tasks\\n.xml", u"",
+       u"My Scripts\\n.pns"},
+      {u"/task n.xml /at 3:30 n.pns", ToolMode::Task, u"n.xml", u"3:30", u"n.pns"},
+      {u"/task n.xml /AT 23:05 a b.pns", ToolMode::Task, u"n.xml", u"23:05", u"a b.pns"},
+      // The time is taken as written; its own rule refuses it later.
+      {u"/task n.xml /at 25:00 n.pns", ToolMode::Task, u"n.xml", u"25:00", u"n.pns"},
+      {u"/task n.xml /at -1 n.pns", ToolMode::Task, u"n.xml", u"-1", u"n.pns"},
+      {u"/task n.xml .\\-x.pns", ToolMode::Task, u"n.xml", u"", u".\\-x.pns"},
+      // Without its file, its script, or /at's time and the script.
+      {u"/task", ToolMode::UsageError, u"", u"", u""},
+      {u"/task n.xml", ToolMode::UsageError, u"", u"", u""},
+      {u"/task n.xml /at 3:30", ToolMode::UsageError, u"", u"", u""},
+      {u"/task n.xml /at", ToolMode::UsageError, u"", u"", u""},
+      {u"/task /at 3:30 n.pns", ToolMode::UsageError, u"", u"", u""},
+      // /at comes after the file, and no other switch goes with /task.
+      {u"/at 3:30 /task n.xml n.pns", ToolMode::UsageError, u"", u"", u""},
+      {u"/task n.xml /check n.pns", ToolMode::UsageError, u"", u"", u""},
+      {u"/task n.xml /at 3:30 /log a.log n.pns", ToolMode::UsageError, u"", u"", u""},
+      {u"/check /task n.xml n.pns", ToolMode::UsageError, u"", u"", u""},
+      {u"/task:n.xml n.pns", ToolMode::UsageError, u"", u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments, c.arguments + std::char_traits<char16_t>::length(c.arguments)));
+    const ToolCommand command = ReadCommandLine(u"pnscript.exe " + std::u16string(c.arguments));
+    EXPECT_EQ(command.mode, c.mode);
+    EXPECT_EQ(command.taskFile, c.file);
+    EXPECT_EQ(command.taskAt, c.at);
+    EXPECT_EQ(command.script, c.script);
+    EXPECT_TRUE(command.logFile.empty());
+  }
+}
+
 }  // namespace
 }  // namespace pns
