@@ -69,6 +69,7 @@ extern const char kUsageWindowTitle[];
 extern const char kReportFont[];
 extern const char kCheckHeading[];
 extern const char kCheckNoScript[];
+extern const char kCheckScriptNameUnusable[];
 extern const char kCheckLineSuffix[];
 extern const char kCheckLineSkipped[];
 extern const char kCheckRunStops[];
@@ -143,5 +144,11 @@ extern const char kRecordNoScript[];
 extern const char kRecordFailedAtLine[];
 extern const char kRecordFailed[];
 extern const char kRecordSessionEnded[];
+// The record's end for a script name the code page cannot hold; a command
+// line refused because the record would be written into the script (%1:
+// the record), or because the script is a record (%1: the script).
+extern const char kRecordScriptNameUnusable[];
+extern const char kRecordRefusedIsScript[];
+extern const char kRecordRefusedScriptIsRecord[];
 
 }  // namespace pns::texts

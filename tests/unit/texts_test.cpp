@@ -48,6 +48,7 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kReportFont, "ＭＳ ゴシック"},
       {texts::kCheckHeading, "スクリプト %1 を確かめました（何も実行していません）。"},
       {texts::kCheckNoScript, "スクリプト %1 が見つかりません。"},
+      {texts::kCheckScriptNameUnusable, "スクリプト %1 は、名前にこの PC の文字コードで表せない文字があるため、開けません。"},
       {texts::kCheckLineSuffix, "行目: "},
       {texts::kCheckLineSkipped, "このままでは、この行は実行されません。"},
       {texts::kCheckRunStops, "このままでは、実行時にエラーになり、そこで止まります。"},
@@ -138,6 +139,9 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kRecordFailedAtLine, "終了: %1行目で止まりました: %2 終了コード %3"},
       {texts::kRecordFailed, "終了: 止まりました: %1 終了コード %2"},
       {texts::kRecordSessionEnded, "終了: Windows がセッションを終えたため、ここで終わりました。終了コード %1"},
+      {texts::kRecordScriptNameUnusable, "終了: スクリプトの名前にこの PC の文字コードで表せない文字があるため、開けません。何も実行していません。終了コード %1"},
+      {texts::kRecordRefusedIsScript, "記録ファイル %1 は、実行するスクリプトそのものです。記録を書き込むとスクリプトが壊れるため、何も実行せずに終わりました。/log の後ろには、記録ファイル、スクリプトの順に書きます。"},
+      {texts::kRecordRefusedScriptIsRecord, "スクリプト %1 は、/log で書かれた実行の記録です。記録ファイルとスクリプトの順番が逆になっていないか確かめてください。何も実行せずに終わりました。/log の後ろには、記録ファイル、スクリプトの順に書きます。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.literal);
