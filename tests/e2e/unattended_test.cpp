@@ -146,7 +146,8 @@ struct UnseenCase {
   // restore it there.
   bool minimised;
   // The command line after the program's name, %p standing for the
-  // script, quoted; nullptr: the script alone.
+  // script, %r for a record file beside it, quoted; nullptr: the script
+  // alone.
   const char* tail;
   DWORD exitCode;
   size_t programsRun;
@@ -158,6 +159,8 @@ struct UnseenCase {
   const char* eventText;
   // The entry's level: an error, a warning or information.
   WORD level = EVENTLOG_ERROR_TYPE;
+  // What the record file (%r) holds before the run; nullptr: no file.
+  const char* recordBytes = nullptr;
   friend void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -189,8 +192,13 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     const EventLogShown shown;
     Launch launch;
     launch.tail = c.tail ? c.tail : " %p";
-    const size_t path = launch.tail.find("%p");
-    if (path != std::string::npos) launch.tail.replace(path, 2, "\"" + script + "\"");
+    for (size_t at; (at = launch.tail.find("%p")) != std::string::npos;) {
+      launch.tail.replace(at, 2, "\"" + script + "\"");
+    }
+    for (size_t at; (at = launch.tail.find("%r")) != std::string::npos;) {
+      launch.tail.replace(at, 2, "\"" + dir / "night.log" + "\"");
+    }
+    if (c.recordBytes) WriteBytes(dir / "night.log", c.recordBytes);
     launch.probeLog = log;
     launch.desktop = station.Desktop();
     launch.noOutput = true;  // as the Task Scheduler starts it
@@ -297,7 +305,19 @@ INSTANTIATE_TEST_SUITE_P(
         // so (the first string: the system's error code, 3).
         UnseenCase{"log_in_a_missing_folder", "RunWait \"%s\" first\r\n", false, false, false,
                    " /log Z:\\nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
-                   EVENTLOG_WARNING_TYPE}),
+                   EVENTLOG_WARNING_TYPE},
+        // A file that is no record: left as it is, the run goes on, one
+        // warning (its first string: the file's name).
+        UnseenCase{"log_into_a_file_that_is_no_record", "RunWait \"%s\" first\r\nRun \"%s\" second\r\n",
+                   false, false, false, " /log %r %p", 0, 2, PNS_EVENT_RECORD_NOT_A_RECORD, "",
+                   EVENTLOG_WARNING_TYPE, "backup started\r\n"},
+        // The record named as the script: nothing runs, and why.
+        UnseenCase{"log_into_the_script", "RunWait \"%s\" never\r\n", false, false, false,
+                   " /log %p %p", 2, 0, PNS_EVENT_RECORD_REFUSED,
+                   "\\8a18\\9332\\30d5\\30a1\\30a4\\30eb "},
+        // NUL asks for no record: no warning.
+        UnseenCase{"log_to_nul", "RunWait \"%s\" first\r\n", false, false, false, " /log NUL %p", 0, 1,
+                   0, nullptr}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the
