@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EVENTLOG_WARNING_TYPE},
         // A file that is no record: left as it is, the run goes on, one
         // warning (its first string: the file's name).
-        UnseenCase{"log_into_a_file_that_is_no_record", "RunWait \"%s\" first\r\nRun \"%s\" second\r\n",
+        UnseenCase{"log_into_a_file_that_is_no_record", "RunWait \"%s\" first\r\nRunWait \"%s\" second\r\n",
                    false, false, false, " /log %r %p", 0, 2, PNS_EVENT_RECORD_NOT_A_RECORD, "",
                    EVENTLOG_WARNING_TYPE, "backup started\r\n"},
         // The record named as the script: nothing runs, and why.
