@@ -385,17 +385,18 @@ TEST_F(LogTest, AHeldRecordCostsOneWaitPerRun) {
   for (int i = 0; i < 20; ++i) text += "RunWait \"" + probe + "\" " + std::to_string(i) + "\r\n";
   const std::string script = Script(text);
   const std::string earlier = std::string(kBom) + u8"2026-12-13 02:00:00 終了: すべての行を実行しました。終了コード 0\r\n";
-  for (const bool everyByte : {false, true}) {
-    SCOPED_TRACE(everyByte ? "every byte" : "the lock byte");
+  // Seconds for the run, with the record held as said (nothing held: 0).
+  const auto timedRun = [&](int held) {
     WriteBytes(record, earlier);
     DeleteFileA(probeLog.c_str());
-    HeldFile held(record, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    ASSERT_TRUE(held.Held());
-    if (everyByte) {
-      ASSERT_TRUE(held.LockAll());
-    } else {
-      ASSERT_TRUE(held.LockByte(0x7FFFFFFF00000000ULL));
+    HeldFile holder(record, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    EXPECT_TRUE(holder.Held());
+    if (held == 1) {
+      EXPECT_TRUE(holder.LockByte(0x7FFFFFFF00000000ULL));
+    } else if (held == 2) {
+      EXPECT_TRUE(holder.LockAll());
     }
+    if (held == 0) holder.Release();
     const ULONGLONG began = GetTickCount64();
     {
       Pnscript app(" /log \"" + record + "\" \"" + script + "\"", probeLog);
@@ -404,12 +405,21 @@ TEST_F(LogTest, AHeldRecordCostsOneWaitPerRun) {
       EXPECT_EQ(code, 0u);
     }
     const double seconds = (GetTickCount64() - began) / 1000.0;
-    std::printf("20 RunWait lines with the record held: %.1f s\n", seconds);
-    EXPECT_LT(seconds, 25.0) << "one wait of 10 s per run, not per line";
-    EXPECT_GE(seconds, 9.5) << "the run waited for the record first";
     EXPECT_EQ(ReadProbeLog(probeLog).size(), 20u);
-    held.Release();
-    EXPECT_EQ(ReadBytes(record), earlier);
+    holder.Release();
+    if (held != 0) {
+      EXPECT_EQ(ReadBytes(record), earlier) << "written while held";
+    }
+    return seconds;
+  };
+  const double free = timedRun(0);
+  for (const int held : {1, 2}) {
+    SCOPED_TRACE(held == 1 ? "the lock byte" : "every byte");
+    const double seconds = timedRun(held);
+    std::printf("20 RunWait lines: %.1f s with the record held, %.1f s free\n", seconds, free);
+    EXPECT_GE(seconds, 9.5) << "the run waited for the record first";
+    // Before: 10 s for each of the 42 lines the record would have had.
+    EXPECT_LT(seconds - free, 20.0) << "one wait of 10 s per run, not per line";
   }
 }
 
