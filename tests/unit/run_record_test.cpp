@@ -352,7 +352,7 @@ TEST(RecordHead, TellsARecordFromAnyOtherFile) {
 }
 
 // In a process that Windows gave code page 1252, a signed UTF-8 script's
-// "C:\Café\a.exe" is 1252 bytes: the record converts them as 1252 and the
+// "C:\Cafe\a.exe" with an acute e is 1252 bytes: the record converts them as 1252 and the
 // tool's own words as 932, each piece as what it is.
 TEST(RunRecordCodePage, ConvertsTheScriptAsTheRunReadsItAndItsWordsAs932) {
   FakeSystem system;
@@ -368,21 +368,22 @@ TEST(RunRecordCodePage, ConvertsTheScriptAsTheRunReadsItAndItsWordsAs932) {
     RecordedRun(script, system, latin, record);
   } catch (const Exception&) {
   }
-  // The lines in UTF-8, without their time and line end.
+  // The lines without their time and line end, from UTF-8 back to 932
+  // as this test's literals are, the acute e (which 932 lacks) marked.
   std::vector<std::string> lines;
   for (std::size_t at = 3; at < file.content.size();) {
     const std::size_t end = file.content.find("\r\n", at);
-    lines.push_back(file.content.substr(at + kStampSize, end - at - kStampSize));
+    std::string line = file.content.substr(at + kStampSize, end - at - kStampSize);
+    for (std::size_t e; (e = line.find("\xC3\xA9")) != std::string::npos;) line.replace(e, 2, "<e-acute>");
+    lines.push_back(Cp932FromUtf8(line));
     at = end + 2;
   }
-  // Named: the assertion's own text must stay within Shift-JIS.
-  const std::vector<std::string> expected = {
-                       u8"1行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。",
-                       u8"2行目: Run \"C:\\Café\\a.exe\"",
-                       u8"2行目: 起動しました（終わるのは待ちません）。",
-                       u8"終了: 止まりました: ﾌｧｲﾙ C:\\Café\\night.pns の 3 行目に使えない文字があります. 終了コード 1",
-  };
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "1行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。",
+                       "2行目: Run \"C:\\Caf<e-acute>\\a.exe\"",
+                       "2行目: 起動しました（終わるのは待ちません）。",
+                       "終了: 止まりました: ﾌｧｲﾙ C:\\Caf<e-acute>\\night.pns の 3 行目に使えない文字があります. 終了コード 1",
+                   }));
 }
 
 TEST(DurationWords, ReadsAsAPersonWouldSayIt) {
