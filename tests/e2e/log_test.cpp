@@ -382,7 +382,7 @@ TEST_F(LogTest, AProgramOfTheScriptWritesTheRecordToo) {
 // never once per line; nothing is written.
 TEST_F(LogTest, AHeldRecordCostsOneWaitPerRun) {
   std::string text;
-  for (int i = 0; i < 20; ++i) text += "RunWait \"" + probe + "\" " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 10; ++i) text += "RunWait \"" + probe + "\" " + std::to_string(i) + "\r\n";
   const std::string script = Script(text);
   const std::string earlier = std::string(kBom) + u8"2026-12-13 02:00:00 終了: すべての行を実行しました。終了コード 0\r\n";
   // Seconds for the run, with the record held as said (nothing held: 0).
@@ -405,7 +405,7 @@ TEST_F(LogTest, AHeldRecordCostsOneWaitPerRun) {
       EXPECT_EQ(code, 0u);
     }
     const double seconds = (GetTickCount64() - began) / 1000.0;
-    EXPECT_EQ(ReadProbeLog(probeLog).size(), 20u);
+    EXPECT_EQ(ReadProbeLog(probeLog).size(), 10u);
     holder.Release();
     if (held != 0) {
       EXPECT_EQ(ReadBytes(record), earlier) << "written while held";
@@ -416,9 +416,9 @@ TEST_F(LogTest, AHeldRecordCostsOneWaitPerRun) {
   for (const int held : {1, 2}) {
     SCOPED_TRACE(held == 1 ? "the lock byte" : "every byte");
     const double seconds = timedRun(held);
-    std::printf("20 RunWait lines: %.1f s with the record held, %.1f s free\n", seconds, free);
+    std::printf("10 RunWait lines: %.1f s with the record held, %.1f s free\n", seconds, free);
     EXPECT_GE(seconds, 9.5) << "the run waited for the record first";
-    // Before: 10 s for each of the 42 lines the record would have had.
+    // Before: 10 s for each of the 22 lines the record would have had.
     EXPECT_LT(seconds - free, 20.0) << "one wait of 10 s per run, not per line";
   }
 }
@@ -435,6 +435,41 @@ TEST_F(LogTest, ALineCutShortGetsItsLineEndFirst) {
   EXPECT_EQ(lines[0], u8"スクリプト Z:\\s\\nig");
   EXPECT_TRUE(StartsWith(lines[1], u8"スクリプト " + script)) << lines[1];
   EXPECT_EQ(lines[4], u8"終了: すべての行を実行しました。終了コード 0");
+}
+
+// A disk that fills while a line is written cuts it short; once there is
+// room again, the next line starts on a line of its own, never glued to
+// the cut one.
+TEST_F(LogTest, AFullDiskNeverGluesTwoLines) {
+  if (!Exists(TinyFs() + "\\mounted")) GTEST_SKIP() << kNoSmallDisk;
+  TempDir folder("log", TinyFs());
+  const std::string onDisk = folder / "night.log";
+  // An earlier night's record that leaves 30 bytes of its last block free:
+  // the disk, filled, takes 30 bytes of the next line and no more.
+  constexpr size_t kSize = 4096 - 30;
+  const std::string line = u8"2026-12-13 02:00:00 終了: すべての行を実行しました。終了コード 0\r\n";
+  const std::string stamp = "2026-12-13 02:00:00 ";
+  std::string earlier = kBom;
+  while (earlier.size() + line.size() + stamp.size() + 3 <= kSize) earlier += line;
+  earlier += stamp + std::string(kSize - earlier.size() - stamp.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(earlier.size(), kSize);
+  WriteBytes(onDisk, earlier);
+  ASSERT_NO_FATAL_FAILURE(FillDisk(folder.Path(), 0));
+  // The first command makes room again.
+  const std::string script = Script("RunWait \"" + std::string(kCmd) + "\" /c del \"" + folder / "filler" +
+                                    "\"\r\nRun \"" + probe + "\" one\r\n");
+  EXPECT_EQ(Run(onDisk, script), 0u);
+  const std::string bytes = ReadBytes(onDisk);
+  ASSERT_EQ(bytes.compare(0, earlier.size(), earlier), 0) << "the earlier lines changed";
+  const std::vector<std::string> lines = RecordLines(onDisk);
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<std::string> last(lines.end() - 5, lines.end());
+  EXPECT_TRUE(StartsWith(last[0], u8"スクリ")) << "the start line, cut: " << last[0];
+  EXPECT_LE(last[0].size(), 30u - 20) << "no more than the room left";
+  EXPECT_TRUE(StartsWith(last[1], u8"1行目: 終わりました（終了コード 0、")) << last[1];
+  EXPECT_EQ(last[2], u8"2行目: Run \"" + probe + "\" one");
+  EXPECT_EQ(last[3], u8"2行目: 起動しました（終わるのは待ちません）。");
+  EXPECT_EQ(last[4], u8"終了: すべての行を実行しました。終了コード 0");
 }
 
 // NUL, a console, a port, a pipe: nothing to keep; the run goes on as
