@@ -454,7 +454,7 @@ class Bench:
             self.ensure_desktop()
             pair = {}
             for with_log in ([False, True] if rep % 2 == 0 else [True, False]):
-                if os.path.exists(record):
+                if with_log and os.path.exists(record):
                     os.remove(record)
                 argv = ["wine", self.tool] + (["/log", winpath(record)] if with_log else []) + [winpath(pns)]
                 pair[with_log] = Run(argv, self.env).wait().wall
