@@ -468,13 +468,13 @@ class Bench:
         self.rows.append(("/log: 200 trivial lines (Run of a missing program), launch to exit, without /log",
                           "s", {TOOL: median_min_max(plain)}, ""))
         self.rows.append(("/log: the same with /log (402 record lines, each flushed to disk)", "s",
-                          {TOOL: median_min_max(logged)}, "<= 2x without"))
+                          {TOOL: median_min_max(logged)}, ""))
         self.rows.append(("/log: cost per record line (with minus without, per line)", "ms",
-                          {TOOL: median_min_max(per_line)}, ""))
+                          {TOOL: median_min_max(per_line)}, "< 5 ms"))
         p, l = statistics.median(plain), statistics.median(logged)
-        self.check("/log at most doubles a run of trivial lines",
-                   f"{l:.2f} s vs {p:.2f} s = {l / p:.2f}x; {statistics.median(per_line):.2f} ms per record line",
-                   l <= 2 * p)
+        m = statistics.median(per_line)
+        self.check("a record line costs under 5 ms (opened, locked, written, flushed, closed)",
+                   f"{m:.2f} ms; {l:.2f} s with /log vs {p:.2f} s without = {l / p:.2f}x", m < 5.0)
 
     # --- 6. /check ---------------------------------------------------------------
 
