@@ -55,6 +55,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::optional<std::string> named =
       editMode ? std::optional<std::string>(std::string()) : pns::win::AnsiFromUtf16(command.script);
   const std::string script = named ? *named : pns::win::ShownName(command.script);
+  // A record that would be written into the script, or a script that is a
+  // record: nothing runs, nothing is written.
+  if (!command.logFile.empty() && named && !editMode) {
+    if (const std::optional<int> code = pns::RefuseRecordOverScript(instance, command.logFile, *named)) {
+      return *code;
+    }
+  }
   std::unique_ptr<pns::win::RunLog> log;
   if (!command.logFile.empty()) {
     log = std::make_unique<pns::win::RunLog>(command.logFile, command.script, script);

@@ -5,7 +5,9 @@
 #include "app/exit_codes.h"
 #include "app/run_record.h"
 #include "app/win/run_record.h"
+#include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
+#include "platform/win/ansi.h"
 #include "platform/win/application.h"
 #include "platform/win/form.h"
 #include "platform/win/unattended.h"
@@ -58,10 +60,28 @@ void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog*
 void CloseAsNoScript(win::Form& window, win::RunLog* log) {
   if (log) {
     log->Begin();
-    log->Record().NoScript(kExitNoScript);
+    log->Record().NameUnusable(kExitNoScript);
   }
   win::Application::Instance().SetExitCode(kExitNoScript);
   window.Close();
+}
+
+std::optional<int> RefuseRecordOverScript(HINSTANCE instance, const std::u16string& record,
+                                          const std::string& script) {
+  std::string reason;
+  switch (win::FindRecordConflict(record, script)) {
+    case win::RecordConflict::None:
+      return std::nullopt;
+    case win::RecordConflict::RecordIsScript:
+      reason = FormatText(texts::kRecordRefusedIsScript, {win::ShownName(record)});
+      break;
+    case win::RecordConflict::ScriptIsRecord:
+      reason = FormatText(texts::kRecordRefusedScriptIsRecord, {script});
+      break;
+  }
+  const auto* line = reinterpret_cast<const char16_t*>(GetCommandLineW());
+  win::ShowRefusal(instance, reason, win::ShownName(line), PNS_EVENT_RECORD_REFUSED);
+  return kExitNoScript;
 }
 
 void ReportStartFailure(const std::string& message, const std::string& script) {

@@ -2,6 +2,9 @@
 // script to run.
 #pragma once
 
+#include <windows.h>
+
+#include <optional>
 #include <string>
 
 namespace pns::win {
@@ -21,8 +24,15 @@ void RunScriptThenClose(const std::string& path, win::Form& window, win::RunLog*
 
 // For a command line whose script path names no file the tool could open
 // (one the code page cannot hold): nothing runs, exit code 2, as for a
-// missing script, and log (when given) says so.
+// missing script, and log (when given) says why.
 void CloseAsNoScript(win::Form& window, win::RunLog* log);
+
+// /log RECORD SCRIPT where the record would be written into the script, or
+// the script is a record (the two swapped): refused before anything runs
+// or is written, where the usage goes; returns the exit code (2). Nothing
+// when they fit together.
+std::optional<int> RefuseRecordOverScript(HINSTANCE instance, const std::u16string& record,
+                                          const std::string& script);
 
 // Reports an error that stops the tool before its window exists: in a box,
 // or in the event log where nobody could answer one, with the script to

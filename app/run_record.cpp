@@ -43,6 +43,19 @@ std::string ExitCodeWords(std::uint32_t code) {
   return words;
 }
 
+// A record's beginning: the signature, then "2026-12-13 02:00:00 ". '0'
+// stands for any digit.
+constexpr char kRecordHead[] = "\xEF\xBB\xBF" "0000-00-00 00:00:00 ";
+static_assert(sizeof kRecordHead - 1 == kRecordHeadSize);
+
+bool MatchesRecordHead(std::string_view head) {
+  for (std::size_t i = 0; i < head.size() && i < kRecordHeadSize; ++i) {
+    const char c = head[i];
+    if (kRecordHead[i] == '0' ? (c < '0' || c > '9') : c != kRecordHead[i]) return false;
+  }
+  return true;
+}
+
 const char* RequestWords(Command command) {
   switch (command) {
     case Command::WindowsReboot:
@@ -55,6 +68,12 @@ const char* RequestWords(Command command) {
 }
 
 }  // namespace
+
+bool MayAppendTo(std::string_view head) { return MatchesRecordHead(head); }
+
+bool BeginsAsRecord(std::string_view head) {
+  return head.size() >= kRecordHeadSize && MatchesRecordHead(head);
+}
 
 std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system) {
   const auto say = [&system](const char* format, std::initializer_list<std::string_view> args) {
@@ -74,10 +93,12 @@ std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system
 }
 
 RunRecord::RunRecord(RecordFile& file, RecordSystem& system, const CodePage& codePage,
-                     std::function<void(std::uint32_t)> cannotWrite)
-    : file_(file), system_(system), codePage_(codePage), cannotWrite_(std::move(cannotWrite)) {}
+                     std::function<void(RecordTrouble, std::uint32_t)> trouble)
+    : file_(file), system_(system), codePage_(codePage), trouble_(std::move(trouble)) {}
 
 std::string RunRecord::Words(std::string_view text) const { return system_.Utf8FromCp932(text); }
+
+std::string RunRecord::ScriptWords(std::string_view text) const { return system_.Utf8FromScript(text); }
 
 std::string RunRecord::Say(const char* format, std::initializer_list<std::string_view> args) const {
   return FormatText(Words(format).c_str(), args);
@@ -85,19 +106,42 @@ std::string RunRecord::Say(const char* format, std::initializer_list<std::string
 
 // Each line goes to disk whole before the run goes on. One that cannot is
 // lost, said once; the next is tried again (the disk may have room again).
+// A file that is no record, or one held past the wait, ends the record for
+// the run: the run must not wait on every line, and a line written without
+// the lock could overwrite another writer's.
 void RunRecord::Write(std::string_view line) {
+  if (stopped_) return;
   std::uint32_t error = 0;
+  AppendResult result = AppendResult::Failed;
   try {
     std::string bytes = Stamp(system_.Now());
     bytes += line;
     bytes += kLineEnd;
-    error = file_.Append(kSignature, bytes);
+    result = file_.Append(kSignature, bytes, error);
   } catch (const std::exception&) {
     error = 14;  // ERROR_OUTOFMEMORY: the only way forming a line fails
   }
-  if (error != 0 && !reported_) {
+  RecordTrouble trouble = RecordTrouble::CannotWrite;
+  switch (result) {
+    case AppendResult::Written:
+      return;
+    case AppendResult::NotADiskFile:
+      stopped_ = true;
+      return;
+    case AppendResult::NotARecord:
+      stopped_ = true;
+      trouble = RecordTrouble::NotARecord;
+      break;
+    case AppendResult::Held:
+      stopped_ = true;
+      trouble = RecordTrouble::Held;
+      break;
+    case AppendResult::Failed:
+      break;
+  }
+  if (!reported_) {
     reported_ = true;
-    if (cannotWrite_) cannotWrite_(error);
+    if (trouble_) trouble_(trouble, error);
   }
 }
 
@@ -111,13 +155,16 @@ void RunRecord::ScriptRead(std::string_view bytes) {
   const check::Analysis analysis = check::AnalyzeScript(std::string(bytes), codePage_, files);
   for (const check::Finding& finding : analysis.findings) {
     if (!check::PassesLineOver(finding)) continue;
-    Write(Say(texts::kRecordSkippedLine,
-              {std::to_string(finding.line), Words(check::Describe(finding, codePage_))}));
+    // The tool's words as 932, the script's as the run reads them.
+    const std::string described = check::Describe(
+        finding, [this](const char* text) { return Words(text); },
+        [this](std::string_view text) { return ScriptWords(text); });
+    Write(Say(texts::kRecordSkippedLine, {std::to_string(finding.line), described}));
   }
 }
 
 void RunRecord::Carrying(std::size_t line, Command, std::string_view text) {
-  Write(Say(texts::kRecordCommand, {std::to_string(line), Words(text)}));
+  Write(Say(texts::kRecordCommand, {std::to_string(line), ScriptWords(text)}));
 }
 
 void RunRecord::Carried(std::size_t line, Command command, const CommandResult& result) {
@@ -194,9 +241,21 @@ void RunRecord::NoScript(int exitCode) {
   Write(Say(texts::kRecordNoScript, {std::to_string(exitCode)}));
 }
 
-void RunRecord::Failed(const std::string& message, int exitCode) {
+void RunRecord::NameUnusable(int exitCode) {
   ended_ = true;
-  const std::string words = Words(message);
+  Write(Say(texts::kRecordScriptNameUnusable, {std::to_string(exitCode)}));
+}
+
+void RunRecord::Failed(const std::string& message, int exitCode, std::string_view scriptPath) {
+  ended_ = true;
+  // A message that names the script ("ﾌｧｲﾙ C:\Café\a.pns の 2 行目…") is
+  // the tool's words around the run's bytes: each converted as what it is.
+  const std::size_t at = scriptPath.empty() ? std::string::npos : message.find(scriptPath);
+  const std::string words =
+      at == std::string::npos
+          ? Words(message)
+          : Words(std::string_view(message).substr(0, at)) + ScriptWords(scriptPath) +
+                Words(std::string_view(message).substr(at + scriptPath.size()));
   if (stoppedAt_ != 0) {
     Write(Say(texts::kRecordFailedAtLine, {std::to_string(stoppedAt_), words, std::to_string(exitCode)}));
   } else {
@@ -215,7 +274,7 @@ RunOutcome RecordedRun(const std::string& path, SystemActions& system, const Cod
   try {
     outcome = RunScript(path, system, codePage, &record, stop);
   } catch (const std::exception& e) {
-    record.Failed(ErrorBoxText(e.what()), kExitRunFailed);
+    record.Failed(ErrorBoxText(e.what()), kExitRunFailed, path);
     throw;
   }
   if (outcome == RunOutcome::NoScript) {

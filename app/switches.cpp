@@ -79,8 +79,8 @@ std::optional<int> RunSwitch(HINSTANCE instance, const ToolCommand& command) {
     // cannot hold names no file the tool could open.
     const std::optional<std::string> name = win::AnsiFromUtf16(command.script);
     if (!name) {
-      return ExitCodeOf(win::ReportNoScript(instance, win::ShownName(command.script),
-                                            PNS_EVENT_CHECK_REPORT));
+      return ExitCodeOf(win::ReportScriptNameUnusable(instance, win::ShownName(command.script),
+                                                      PNS_EVENT_CHECK_REPORT));
     }
     script = *name;
     return ExitCodeOf(win::CheckScript(instance, script, PNS_EVENT_CHECK_REPORT));

@@ -437,6 +437,45 @@ class Bench:
                        f"{peak[n] - peak['empty']:.1f} MiB for {size[n]:.1f} MiB = {ratio:.2f}x",
                        ratio < 3.0)
 
+    # --- 7. the record (/log) ------------------------------------------------
+
+    def measure_log(self):
+        """200 trivial lines (a Run of a program that is not there: two record
+        lines each, nothing started) with and without /log, taking turns in
+        each repetition; the record in the work folder, on the build's disk,
+        each of its lines flushed before the run goes on. Reports the cost per
+        record line and the ratio."""
+        pns = os.path.join(self.work, "log.pns")
+        with open(pns, "w", newline="") as f:
+            f.writelines(f'Run "Z:\\pns-bench-nowhere\\missing{i:03d}.exe"\r\n' for i in range(200))
+        record = os.path.join(self.work, "night.log")
+        plain, logged, per_line = [], [], []
+        for rep in range(2 * self.reps):
+            self.ensure_desktop()
+            pair = {}
+            for with_log in ([False, True] if rep % 2 == 0 else [True, False]):
+                if with_log and os.path.exists(record):
+                    os.remove(record)
+                argv = ["wine", self.tool] + (["/log", winpath(record)] if with_log else []) + [winpath(pns)]
+                pair[with_log] = Run(argv, self.env).wait().wall
+            with open(record, "rb") as f:
+                lines = f.read().count(b"\r\n")
+            if lines != 402:
+                raise RuntimeError(f"/log: {lines} record lines, not 402")
+            plain.append(pair[False])
+            logged.append(pair[True])
+            per_line.append(1000.0 * (pair[True] - pair[False]) / lines)
+        self.rows.append(("/log: 200 trivial lines (Run of a missing program), launch to exit, without /log",
+                          "s", {TOOL: median_min_max(plain)}, ""))
+        self.rows.append(("/log: the same with /log (402 record lines, each flushed to disk)", "s",
+                          {TOOL: median_min_max(logged)}, ""))
+        self.rows.append(("/log: cost per record line (with minus without, per line)", "ms",
+                          {TOOL: median_min_max(per_line)}, "< 5 ms"))
+        p, l = statistics.median(plain), statistics.median(logged)
+        m = statistics.median(per_line)
+        self.check("a record line costs under 5 ms (opened, locked, written, flushed, closed)",
+                   f"{m:.2f} ms; {l:.2f} s with /log vs {p:.2f} s without = {l / p:.2f}x", m < 5.0)
+
     # --- 6. /check ---------------------------------------------------------------
 
     def measure_check(self):
@@ -588,6 +627,7 @@ def main():
         "startup": bench.measure_startup,
         "reader": bench.measure_reader,
         "check": bench.measure_check,
+        "log": bench.measure_log,
         "editor": bench.measure_editor,
     }
     only = [s for s in args.only.split(",") if s]

@@ -6,7 +6,7 @@
 #   bench/run.sh                                # all measurements
 #   PNS_BENCH_ONLY=wait,long bench/run.sh       # a subset: wait, long,
 #                                               # startup, reader, check,
-#                                               # editor
+#                                               # log, editor
 #   PNS_BENCH_REPS=5 bench/run.sh               # more repetitions (default 3)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

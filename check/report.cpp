@@ -86,62 +86,66 @@ const char* Consequence(const Finding& f) {
   return "";
 }
 
-std::string Describe(const Finding& f, Shown& shown) {
-  const std::string word = shown(f.word);
+// The problem in words, formed piece by piece: the tool's texts through
+// text, the script's bytes through script (the report keeps both as they
+// are; the record converts each from its own code page).
+template <typename Text, typename Script>
+std::string DescribeIn(const Finding& f, Text text, Script script) {
+  const std::string word = script(f.word);
   const std::string_view command = KeywordOf(f.command);
   switch (f.problem) {
     case Problem::TabAfterCommand:
-      return FormatText(texts::kCheckTabAfterCommand, {word});
+      return FormatText(text(texts::kCheckTabAfterCommand).c_str(), {word});
     case Problem::FullWidthSpaceAfterCommand:
-      return FormatText(texts::kCheckFullWidthSpaceAfterCommand, {word});
+      return FormatText(text(texts::kCheckFullWidthSpaceAfterCommand).c_str(), {word});
     case Problem::QuoteAfterCommand:
-      return FormatText(texts::kCheckQuoteAfterCommand, {word});
+      return FormatText(text(texts::kCheckQuoteAfterCommand).c_str(), {word});
     case Problem::IndentedCommand:
-      return FormatText(texts::kCheckIndentedCommand, {word});
+      return FormatText(text(texts::kCheckIndentedCommand).c_str(), {word});
     case Problem::FullWidthCommand:
-      return FormatText(texts::kCheckFullWidthCommand, {word, command});
+      return FormatText(text(texts::kCheckFullWidthCommand).c_str(), {word, command});
     case Problem::MisspeltCommand:
-      return FormatText(texts::kCheckMisspeltCommand, {word, command});
+      return FormatText(text(texts::kCheckMisspeltCommand).c_str(), {word, command});
     case Problem::SpaceInCommand:
-      return FormatText(texts::kCheckSpaceInCommand, {word, command});
+      return FormatText(text(texts::kCheckSpaceInCommand).c_str(), {word, command});
     case Problem::RunWaitUnquoted:
-      return texts::kCheckRunWaitUnquoted;
+      return text(texts::kCheckRunWaitUnquoted);
     case Problem::RunWaitUnclosed:
-      return texts::kCheckRunWaitUnclosed;
+      return text(texts::kCheckRunWaitUnclosed);
     case Problem::RunWaitEmptyPath:
-      return texts::kCheckRunWaitEmptyPath;
+      return text(texts::kCheckRunWaitEmptyPath);
     case Problem::RunWaitTextBeforePath:
-      return texts::kCheckRunWaitTextBeforePath;
+      return text(texts::kCheckRunWaitTextBeforePath);
     case Problem::RunEmpty:
-      return texts::kCheckRunEmpty;
+      return text(texts::kCheckRunEmpty);
     case Problem::ProgramMissing:
-      return FormatText(texts::kCheckProgramMissing, {word});
+      return FormatText(text(texts::kCheckProgramMissing).c_str(), {word});
     case Problem::ProgramIsFolder:
-      return FormatText(texts::kCheckProgramIsFolder, {word});
+      return FormatText(text(texts::kCheckProgramIsFolder).c_str(), {word});
     case Problem::NotProgram:
-      return FormatText(texts::kCheckNotProgram, {word});
+      return FormatText(text(texts::kCheckNotProgram).c_str(), {word});
     case Problem::RelativeProgram:
-      return FormatText(texts::kCheckRelativeProgram, {word});
+      return FormatText(text(texts::kCheckRelativeProgram).c_str(), {word});
     case Problem::RunNotFound:
-      return FormatText(texts::kCheckRunNotFound, {word});
+      return FormatText(text(texts::kCheckRunNotFound).c_str(), {word});
     case Problem::AfterShutdown:
-      return FormatText(texts::kCheckAfterShutdown, {std::to_string(f.otherLine), command});
+      return FormatText(text(texts::kCheckAfterShutdown).c_str(), {std::to_string(f.otherLine), command});
     case Problem::Utf8WithoutSignature:
-      return texts::kCheckUtf8WithoutSignature;
+      return text(texts::kCheckUtf8WithoutSignature);
     case Problem::UnusableCharacter:
-      return texts::kCheckUnusableCharacter;
+      return text(texts::kCheckUnusableCharacter);
     case Problem::CommandLineTooLong:
-      return FormatText(texts::kCheckCommandLineTooLong, {std::to_string(f.length)});
+      return FormatText(text(texts::kCheckCommandLineTooLong).c_str(), {std::to_string(f.length)});
     case Problem::ProgramPathTooLong:
-      return FormatText(texts::kCheckProgramPathTooLong, {word, std::to_string(f.length)});
+      return FormatText(text(texts::kCheckProgramPathTooLong).c_str(), {word, std::to_string(f.length)});
     case Problem::ParameterLost:
-      return FormatText(texts::kCheckParameterLost, {word});
+      return FormatText(text(texts::kCheckParameterLost).c_str(), {word});
     case Problem::VariableInPath:
-      return FormatText(texts::kCheckVariableInPath, {word});
+      return FormatText(text(texts::kCheckVariableInPath).c_str(), {word});
     case Problem::BatchSpecialCharacters:
-      return FormatText(texts::kCheckBatchSpecialCharacters, {word});
+      return FormatText(text(texts::kCheckBatchSpecialCharacters).c_str(), {word});
     case Problem::NetworkDrive:
-      return FormatText(texts::kCheckNetworkDrive,
+      return FormatText(text(texts::kCheckNetworkDrive).c_str(),
                         {word, std::string_view(word).substr(0, std::min<std::size_t>(2, word.size()))});
     case Problem::SuccessCodesMalformed:
       // What is wrong, in the words the run's error uses.
@@ -157,7 +161,14 @@ std::string Describe(const Finding& f, Shown& shown) {
 
 std::string Describe(const Finding& finding, const CodePage& codePage) {
   Shown shown(codePage);
-  return Describe(finding, shown);
+  return DescribeIn(
+      finding, [](const char* text) { return std::string(text); },
+      [&shown](std::string_view bytes) { return shown(bytes); });
+}
+
+std::string Describe(const Finding& finding, const std::function<std::string(const char*)>& text,
+                     const std::function<std::string(std::string_view)>& script) {
+  return DescribeIn(finding, text, script);
 }
 
 bool PassesLineOver(const Finding& f) {
@@ -255,7 +266,9 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath,
       const Finding& f = analysis.findings[i];
       out += std::to_string(f.line);
       out += texts::kCheckLineSuffix;
-      out += Describe(f, shown);
+      out += DescribeIn(
+          f, [](const char* text) { return std::string(text); },
+          [&shown](std::string_view bytes) { return shown(bytes); });
       out += Consequence(f);
       out += kLineEnd;
     }
@@ -301,6 +314,10 @@ std::string Report(const Analysis& analysis, const std::string& scriptPath,
 
 std::string NoScriptReport(const std::string& scriptPath) {
   return FormatText(texts::kCheckNoScript, {scriptPath}) + kLineEnd;
+}
+
+std::string ScriptNameUnusableReport(const std::string& shownPath) {
+  return FormatText(texts::kCheckScriptNameUnusable, {shownPath}) + kLineEnd;
 }
 
 std::string UnreadableReport(const std::string& message) {

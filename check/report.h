@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "check/analysis.h"
 
@@ -26,6 +28,10 @@ std::string Summary(const Analysis& analysis);
 // For a script path that names no file.
 std::string NoScriptReport(const std::string& scriptPath);
 
+// For a script path that holds a character the code page lacks (shown
+// with '?' in its place): no file the tool could open by that name.
+std::string ScriptNameUnusableReport(const std::string& shownPath);
+
 // For a script that could not be read: the message of the error, as the
 // run's error box would show it.
 std::string UnreadableReport(const std::string& message);
@@ -34,6 +40,11 @@ std::string UnreadableReport(const std::string& message);
 // it means for the run; bytes that are no text in codePage replaced, as
 // the report replaces them.
 std::string Describe(const Finding& finding, const CodePage& codePage);
+
+// The same formed in another encoding: each of the tool's texts through
+// text, each piece of the script through script.
+std::string Describe(const Finding& finding, const std::function<std::string(const char*)>& text,
+                     const std::function<std::string(std::string_view)>& script);
 
 // Whether the run passes the finding's line over as a comment: a command
 // word mistyped or followed by the wrong blank.

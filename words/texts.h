@@ -72,6 +72,7 @@ extern const char kUsageWindowTitle[];
 extern const char kReportFont[];
 extern const char kCheckHeading[];
 extern const char kCheckNoScript[];
+extern const char kCheckScriptNameUnusable[];
 extern const char kCheckLineSuffix[];
 extern const char kCheckLineSkipped[];
 extern const char kCheckRunStops[];
@@ -194,5 +195,11 @@ extern const char kRecordStopped[];
 extern const char kRecordStoppedUnknown[];
 extern const char kRecordEndStopped[];
 extern const char kExitCodeUnknown[];
+// The record's end for a script name the code page cannot hold; a command
+// line refused because the record would be written into the script (%1:
+// the record), or because the script is a record (%1: the script).
+extern const char kRecordScriptNameUnusable[];
+extern const char kRecordRefusedIsScript[];
+extern const char kRecordRefusedScriptIsRecord[];
 
 }  // namespace pns::texts

@@ -12,23 +12,41 @@
 
 namespace pns::win {
 
-// The file named on the command line, opened at the first line (and again
-// after a failure), shared with every other reader and writer.
+// The file named on the command line, opened for each line only while
+// the line is written (open, lock, append, flush, close), so that a
+// program the script runs may open it too, even without sharing it.
 class Win32RecordFile : public RecordFile {
  public:
   explicit Win32RecordFile(std::u16string path) : path_(std::move(path)) {}
-  std::uint32_t Append(std::string_view signature, std::string_view bytes) override;
+  AppendResult Append(std::string_view signature, std::string_view bytes,
+                      std::uint32_t& error) override;
 
  private:
   std::u16string path_;
-  UniqueHandle file_;
 };
+
+// How long a writer waits for the record (its lock, or another program
+// that holds the file) before the run goes on without it.
+constexpr unsigned kRecordWaitSeconds = 10;
 
 class Win32RecordSystem : public RecordSystem {
  public:
   LocalTime Now() override;
   std::string Utf8FromCp932(std::string_view text) const override;
+  std::string Utf8FromScript(std::string_view text) const override;
 };
+
+// Why a /log command line is refused before anything runs.
+enum class RecordConflict {
+  None,
+  RecordIsScript,  // the record names the script's own file, by any name
+  ScriptIsRecord,  // the script is a record: the two swapped
+};
+
+// record: the record's name as the command line gives it; script: the
+// script's path in the code page. A file that cannot be opened conflicts
+// with nothing (the run reports it as it would without /log).
+RecordConflict FindRecordConflict(const std::u16string& record, const std::string& script);
 
 // name's full path, in UTF-8: relative to the working folder, as the run
 // finds it.

@@ -72,8 +72,19 @@ std::string Line(std::string text) {
 
 }  // namespace
 
+namespace {
+
 CheckOutcome ReportNoScript(HINSTANCE instance, const std::string& shown, unsigned long eventId) {
   const std::string text = check::NoScriptReport(shown);
+  Deliver(instance, {texts::kCheckWindowTitle, Fixed(text), {Line(text), shown}, eventId, true});
+  return CheckOutcome::NoScript;
+}
+
+}  // namespace
+
+CheckOutcome ReportScriptNameUnusable(HINSTANCE instance, const std::string& shown,
+                                      unsigned long eventId) {
+  const std::string text = check::ScriptNameUnusableReport(shown);
   Deliver(instance, {texts::kCheckWindowTitle, Fixed(text), {Line(text), shown}, eventId, true});
   return CheckOutcome::NoScript;
 }
@@ -105,6 +116,12 @@ CheckOutcome CheckScript(HINSTANCE instance, const std::string& path, unsigned l
 void ShowUsage(HINSTANCE instance) {
   const std::string text = check::UsageText();
   Deliver(instance, {texts::kUsageWindowTitle, Fixed(text), {}, 0, false});
+}
+
+void ShowRefusal(HINSTANCE instance, const std::string& reason, const std::string& commandLine,
+                 unsigned long eventId) {
+  const std::string text = reason + "\r\n\r\n" + check::UsageText();
+  Deliver(instance, {texts::kUsageWindowTitle, Fixed(text), {reason, commandLine}, eventId, true});
 }
 
 void ShowUsageError(HINSTANCE instance, const std::string& commandLine, unsigned long eventId) {

@@ -40,10 +40,17 @@ void Deliver(HINSTANCE instance, const Delivery& d);
 CheckOutcome CheckScript(HINSTANCE instance, const std::string& path, unsigned long eventId);
 
 // For a script path the code page cannot hold: shown is the name with '?'
-// in place of what it lacks.
-CheckOutcome ReportNoScript(HINSTANCE instance, const std::string& shown, unsigned long eventId);
+// in place of what it lacks. Nothing was checked, as for a missing script.
+CheckOutcome ReportScriptNameUnusable(HINSTANCE instance, const std::string& shown,
+                                      unsigned long eventId);
 
 void ShowUsage(HINSTANCE instance);
+
+// A command line refused before anything ran: reason, then the usage,
+// where the usage goes; where nobody can see a window, the event log gets
+// reason and the command line (eventId).
+void ShowRefusal(HINSTANCE instance, const std::string& reason, const std::string& commandLine,
+                 unsigned long eventId);
 
 // The usage for a command line that does not fit it; where nobody can see
 // a window, the event log says so with the command line (eventId).

@@ -111,6 +111,9 @@ class HeldFile {
   bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
   // Locks every byte, so that another handle's reads of it fail.
   bool LockAll();
+  // Locks the one byte at offset (past the end, as a lock that writers
+  // agree on is).
+  bool LockByte(unsigned long long offset);
   void Release();
 
  private:

@@ -9,7 +9,9 @@
 // commas ("-" for none): what a program really gets as its parameters; the
 // command line is the raw one from GetCommandLineA, so a test sees exactly
 // what the runner passed. A word "--sleep=MS" on the command line makes it sleep
-// before it ends; nothing else on the command line is looked at.
+// before it ends; "--share-read" makes it open the log as a backup tool
+// opens its own, letting others read it but not write it meanwhile;
+// nothing else on the command line is looked at.
 //
 // When PNS_PROBE_STARTUP_LOG names a file, it also writes there the parts of
 // the start-up record that its starter must not hand on from its own:
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
   // Several probes may append at once (Run does not wait). Each line is
   // written whole at the end under a lock of the file: under Wine, appends
   // from two processes tear without one.
-  HANDLE file = CreateFileA(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD share =
+      std::strstr(commandLine, "--share-read") ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE file = CreateFileA(log, GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 4;
   OVERLAPPED whole = {};
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {

@@ -146,7 +146,8 @@ struct UnseenCase {
   // restore it there.
   bool minimised;
   // The command line after the program's name, %p standing for the
-  // script, quoted (%f: a file beside it); nullptr: the script alone.
+  // script, quoted (%f: a definition file beside it, %r: a record file
+  // beside it); nullptr: the script alone.
   const char* tail;
   DWORD exitCode;
   size_t programsRun;
@@ -160,6 +161,8 @@ struct UnseenCase {
   WORD level = EVENTLOG_ERROR_TYPE;
   // Run on the desktop the user sees instead: for what ends at once there too.
   bool seen = false;
+  // What the record file (%r) holds before the run; nullptr: no file.
+  const char* recordBytes = nullptr;
   friend void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -191,8 +194,13 @@ TEST_P(UnseenStationTest, EndsAtOnceWithItsExitCodeAndLogsAFailure) {
     const EventLogShown shown;
     Launch launch;
     launch.tail = c.tail ? c.tail : " %p";
-    const size_t path = launch.tail.find("%p");
-    if (path != std::string::npos) launch.tail.replace(path, 2, "\"" + script + "\"");
+    for (size_t at; (at = launch.tail.find("%p")) != std::string::npos;) {
+      launch.tail.replace(at, 2, "\"" + script + "\"");
+    }
+    for (size_t at; (at = launch.tail.find("%r")) != std::string::npos;) {
+      launch.tail.replace(at, 2, "\"" + dir / "night.log" + "\"");
+    }
+    if (c.recordBytes) WriteBytes(dir / "night.log", c.recordBytes);
     const size_t beside = launch.tail.find("%f");
     if (beside != std::string::npos) launch.tail.replace(beside, 2, "\"" + script + ".xml\"");
     launch.probeLog = log;
@@ -323,7 +331,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false, false, nullptr, 3, 0, PNS_EVENT_RUN_STOPPED, "2\"",
                    EVENTLOG_WARNING_TYPE, true},
         UnseenCase{"success_codes_malformed", "RunWait \"%s\" never\r\nSuccessCodes 7-0\r\n", false,
-                   false, false, nullptr, 1, 0, PNS_EVENT_RUN_FAILED, "\\ff8c\\ff67\\ff72\\ff99 "}),
+                   false, false, nullptr, 1, 0, PNS_EVENT_RUN_FAILED, "\\ff8c\\ff67\\ff72\\ff99 "},
+        // A file that is no record: left as it is, the run goes on, one
+        // warning (its first string: the file's name).
+        UnseenCase{"log_into_a_file_that_is_no_record", "RunWait \"%s\" first\r\nRunWait \"%s\" second\r\n",
+                   false, false, false, " /log %r %p", 0, 2, PNS_EVENT_RECORD_NOT_A_RECORD, "",
+                   EVENTLOG_WARNING_TYPE, false, "backup started\r\n"},
+        // The record named as the script: nothing runs, and why.
+        UnseenCase{"log_into_the_script", "RunWait \"%s\" never\r\n", false, false, false,
+                   " /log %p %p", 2, 0, PNS_EVENT_RECORD_REFUSED,
+                   "\\8a18\\9332\\30d5\\30a1\\30a4\\30eb "},
+        // NUL asks for no record: no warning.
+        UnseenCase{"log_to_nul", "RunWait \"%s\" first\r\n", false, false, false, " /log NUL %p", 0, 1,
+                   0, nullptr}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A program started by RunWait gets the tool's show state, but neither the

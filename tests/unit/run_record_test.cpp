@@ -38,6 +38,7 @@ std::string Convert(std::string_view text, UINT from, UINT to) {
 }
 std::string Utf8FromCp932(std::string_view text) { return Convert(text, 932, CP_UTF8); }
 std::string Cp932FromUtf8(std::string_view text) { return Convert(text, CP_UTF8, 932); }
+std::string Utf8FromCp1252(std::string_view text) { return Convert(text, 1252, CP_UTF8); }
 #else
 std::string Convert(std::string_view text, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
@@ -53,6 +54,7 @@ std::string Convert(std::string_view text, const char* from, const char* to) {
 }
 std::string Utf8FromCp932(std::string_view text) { return Convert(text, "CP932", "UTF-8"); }
 std::string Cp932FromUtf8(std::string_view text) { return Convert(text, "UTF-8", "CP932"); }
+std::string Utf8FromCp1252(std::string_view text) { return Convert(text, "CP1252", "UTF-8"); }
 #endif
 
 // The record's file in memory. Each line written also goes, without its
@@ -64,19 +66,24 @@ class FakeRecordFile : public RecordFile {
   explicit FakeRecordFile(Calls& journal) : journal_(journal) {}
 
   std::string content;
-  // From this append on (counted from 0), every append fails with error.
+  // From this append on (counted from 0), every append comes to failure,
+  // with error.
   std::size_t failFrom = SIZE_MAX;
+  AppendResult failure = AppendResult::Failed;
   std::uint32_t error = 0;
   std::size_t appends = 0;
 
-  std::uint32_t Append(std::string_view signature, std::string_view bytes) override {
-    if (appends++ >= failFrom) return error;
+  AppendResult Append(std::string_view signature, std::string_view bytes, std::uint32_t& code) override {
+    if (appends++ >= failFrom) {
+      code = error;
+      return failure;
+    }
     if (content.empty()) content += signature;
     content += bytes;
     std::string line(bytes.substr(kStampSize));
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
     journal_.push_back(Cp932FromUtf8(line));
-    return 0;
+    return AppendResult::Written;
   }
 
  private:
@@ -87,6 +94,23 @@ class Cp932System : public RecordSystem {
  public:
   LocalTime Now() override { return {2026, 12, 13, 2, 0, 0}; }
   std::string Utf8FromCp932(std::string_view text) const override { return pns::Utf8FromCp932(text); }
+  std::string Utf8FromScript(std::string_view text) const override { return pns::Utf8FromCp932(text); }
+};
+
+// A process that Windows gave code page 1252: the tool's texts are still
+// 932, the script's bytes and paths are 1252.
+class Cp1252System : public Cp932System {
+ public:
+  std::string Utf8FromScript(std::string_view text) const override { return Utf8FromCp1252(text); }
+};
+
+struct Trouble {
+  RecordTrouble trouble;
+  std::uint32_t error;
+  bool operator==(const Trouble& o) const { return trouble == o.trouble && error == o.error; }
+  friend void PrintTo(const Trouble& t, std::ostream* os) {
+    *os << "{" << static_cast<int>(t.trouble) << ", " << t.error << "}";
+  }
 };
 
 class RunRecordTest : public ::testing::Test {
@@ -94,7 +118,8 @@ class RunRecordTest : public ::testing::Test {
   // The whole run as the tool makes it with /log; the journal is
   // system.calls.
   void Run() {
-    RunRecord record(file, words, codePage, [this](std::uint32_t error) { reported.push_back(error); });
+    RunRecord record(file, words, codePage,
+                     [this](RecordTrouble trouble, std::uint32_t error) { reported.push_back({trouble, error}); });
     record.Begin("C:\\Scripts\\night.pns", "MYPC\\taro", true);
     try {
       RecordedRun(kScript, system, codePage, record);
@@ -106,7 +131,7 @@ class RunRecordTest : public ::testing::Test {
   FakeRecordFile file{system.calls};
   Cp932System words;
   check::FakeScriptCodePage codePage;
-  std::vector<std::uint32_t> reported;
+  std::vector<Trouble> reported;
 };
 
 const char kStart[] =
@@ -243,6 +268,14 @@ TEST_F(RunRecordTest, RecordsAScriptThatIsNotThereOrCannotBeRead) {
   Run();
   EXPECT_EQ(system.calls,
             (Calls{kStart, "終了: 止まりました: ﾌｧｲﾙ C:\\Scripts\\night.pns は開けません. 終了コード 1"}));
+
+  // A name the code page cannot hold: not "not found", but why.
+  system.calls.clear();
+  RunRecord record(file, words, codePage, nullptr);
+  record.Begin("C:\\Scripts\\night.pns", "MYPC\\taro", true);
+  record.NameUnusable(2);
+  EXPECT_EQ(system.calls,
+            (Calls{kStart, "終了: スクリプトの名前にこの PC のコード ページで表せない文字があるため、開けません。何も実行していません。終了コード 2"}));
 }
 
 TEST_F(RunRecordTest, EndedSessionAndUnseenDesktop) {
@@ -274,27 +307,28 @@ TEST_F(RunRecordTest, AppendsTimedLinesAfterOneSignature) {
     at = end + 2;
   }
   EXPECT_EQ(lines, 8u);
-
-  // A file that holds text already (a log the user started) gets none.
-  file.content = "old\r\n";
-  Run();
-  EXPECT_EQ(file.content.compare(0, 5, "old\r\n"), 0);
-  EXPECT_EQ(file.content.find(kBom), std::string::npos);
 }
 
 // A record that cannot be written never changes the run: the same calls,
-// the same outcome, and the failure reported once (a missing folder, a
-// read-only file, a disk that fills during the run, a lock never given).
+// the same outcome, and the trouble reported once. A line that fails is
+// lost and the next one tried (a missing folder, a read-only file, a disk
+// that fills during the run); a file that is no record, or one held past
+// the wait, ends the record there; NUL and its kind end it unsaid.
 TEST_F(RunRecordTest, AFailingFileNeverStopsTheRun) {
   const struct {
     const char* name;
     std::size_t failFrom;
+    AppendResult failure;
     std::uint32_t error;
+    std::vector<Trouble> reported;
+    std::size_t appends;
   } cases[] = {
-      {"missing folder", 0, 3},
-      {"read-only file", 0, 5},
-      {"disk full after two lines", 2, 112},
-      {"lock not given", 1, 33},
+      {"missing folder", 0, AppendResult::Failed, 3, {{RecordTrouble::CannotWrite, 3}}, 10},
+      {"read-only file", 0, AppendResult::Failed, 5, {{RecordTrouble::CannotWrite, 5}}, 10},
+      {"disk full after two lines", 2, AppendResult::Failed, 112, {{RecordTrouble::CannotWrite, 112}}, 10},
+      {"not a record", 0, AppendResult::NotARecord, 0, {{RecordTrouble::NotARecord, 0}}, 1},
+      {"held after a line", 1, AppendResult::Held, 0, {{RecordTrouble::Held, 0}}, 2},
+      {"NUL", 0, AppendResult::NotADiskFile, 0, {}, 1},
   };
   const std::string script = "Run a.exe\r\nRunWait \"C:\\b.exe\" /x\r\nWindowsShutdown\r\nRun c.exe\r\n";
   const Calls calls = {"WinExec(a.exe,1)", "StartAndWait(C:\\b.exe, /x)", "ExitWindowsEx(1,0)",
@@ -306,6 +340,7 @@ TEST_F(RunRecordTest, AFailingFileNeverStopsTheRun) {
     file.content.clear();
     file.appends = 0;
     file.failFrom = c.failFrom;
+    file.failure = c.failure;
     file.error = c.error;
     reported.clear();
     Run();
@@ -317,9 +352,74 @@ TEST_F(RunRecordTest, AFailingFileNeverStopsTheRun) {
       }
     }
     EXPECT_EQ(seen, calls);
-    EXPECT_EQ(reported, std::vector<std::uint32_t>{c.error});
-    EXPECT_EQ(file.appends, 10u) << "every line is tried";
+    EXPECT_EQ(reported, c.reported);
+    EXPECT_EQ(file.appends, c.appends) << "lines tried";
   }
+}
+
+// Written only into a file that is empty or begins as a record, a record
+// cut short included; refused as a script when it is a record.
+TEST(RecordHead, TellsARecordFromAnyOtherFile) {
+  const struct {
+    const char* name;
+    std::string head;
+    bool mayAppend;
+    bool isRecord;
+  } cases[] = {
+      {"empty", "", true, false},
+      {"signature only (an empty UTF-8 file)", kBom, true, false},
+      {"a record", std::string(kBom) + "2026-12-13 02:00:00 ", true, true},
+      {"a record cut short by a full disk", std::string(kBom) + "2026-12-1", true, false},
+      {"a record's signature cut short", "\xEF\xBB", true, false},
+      {"saved back by Notepad without its signature", "2026-12-13 02:00:00 \x83X\x83N", false, false},
+      {"UTF-16", "\xFF\xFE" "2\0" "0\0", false, false},
+      {"a robocopy log", "\r\n-------------------", false, false},
+      {"Shift-JIS text", "\x83X\x83N\x83\x8A\x83v\x83g", false, false},
+      {"a UTF-8 script", std::string(kBom) + "RunWait \"C:\\a.exe\"", false, false},
+      {"another time format", std::string(kBom) + "2026/12/13 02:00:00 ", false, false},
+      {"a program", "MZ\x90\0\x03\0\0\0", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string_view head = std::string_view(c.head).substr(0, kRecordHeadSize);
+    EXPECT_EQ(MayAppendTo(head), c.mayAppend);
+    EXPECT_EQ(BeginsAsRecord(head), c.isRecord);
+  }
+}
+
+// In a process that Windows gave code page 1252, a signed UTF-8 script's
+// "C:\Cafe\a.exe" with an acute e is 1252 bytes: the record converts them as 1252 and the
+// tool's own words as 932, each piece as what it is.
+TEST(RunRecordCodePage, ConvertsTheScriptAsTheRunReadsItAndItsWordsAs932) {
+  FakeSystem system;
+  FakeRecordFile file(system.calls);
+  Cp1252System words;
+  const FakeCodePage latin(1252);
+  // Line 3 holds あ, which 1252 lacks.
+  const std::string script = "C:\\Caf\xE9\\night.pns";
+  system.files[script] =
+      "\xEF\xBB\xBFRunWiat x\r\nRun \"C:\\Caf\xC3\xA9\\a.exe\"\r\nRun \xE3\x81\x82\r\n";
+  RunRecord record(file, words, latin, nullptr);
+  try {
+    RecordedRun(script, system, latin, record);
+  } catch (const Exception&) {
+  }
+  // The lines without their time and line end, from UTF-8 back to 932
+  // as this test's literals are, the acute e (which 932 lacks) marked.
+  std::vector<std::string> lines;
+  for (std::size_t at = 3; at < file.content.size();) {
+    const std::size_t end = file.content.find("\r\n", at);
+    std::string line = file.content.substr(at + kStampSize, end - at - kStampSize);
+    for (std::size_t e; (e = line.find("\xC3\xA9")) != std::string::npos;) line.replace(e, 2, "<e-acute>");
+    lines.push_back(Cp932FromUtf8(line));
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "1行目は実行されず、コメントとして読み飛ばされます: 「RunWiat」は「RunWait」の書き間違いではありませんか。",
+                       "2行目: Run \"C:\\Caf<e-acute>\\a.exe\"",
+                       "2行目: 起動しました（終わるのは待ちません）。",
+                       "終了: 止まりました: ﾌｧｲﾙ C:\\Caf<e-acute>\\night.pns の 3 行目に使えない文字があります. 終了コード 1",
+                   }));
 }
 
 TEST(DurationWords, ReadsAsAPersonWouldSayIt) {

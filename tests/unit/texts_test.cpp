@@ -49,6 +49,7 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kReportFont, "ＭＳ ゴシック"},
       {texts::kCheckHeading, "スクリプト %1 を確認しました（何も実行していません）。"},
       {texts::kCheckNoScript, "スクリプト %1 が見つかりません。"},
+      {texts::kCheckScriptNameUnusable, "スクリプト %1 は、名前にこの PC のコード ページで表せない文字があるため、開けません。"},
       {texts::kCheckLineSuffix, "行目: "},
       {texts::kCheckLineSkipped, "このままでは、この行は実行されません。"},
       {texts::kCheckRunStops, "このままでは、実行時にエラーになり、そこで止まります。"},
@@ -174,6 +175,9 @@ TEST(Texts, SpellTheirJapanese) {
       {texts::kRecordStoppedUnknown, "%1行目: %2 の終了コードを読み取れなかったため、成功とみなす終了コード（%3行目の SuccessCodes %4）か確認できず、実行を止めました。残りの行は実行していません。"},
       {texts::kRecordEndStopped, "終了: %1行目で止めました（待っていたプログラムの終了コードが、成功とみなすものではありません）。終了コード %2"},
       {texts::kExitCodeUnknown, "不明（読み取れませんでした）"},
+      {texts::kRecordScriptNameUnusable, "終了: スクリプトの名前にこの PC のコード ページで表せない文字があるため、開けません。何も実行していません。終了コード %1"},
+      {texts::kRecordRefusedIsScript, "記録ファイル %1 は、実行するスクリプトそのものです。記録を書き込むとスクリプトが壊れるため、何も実行せずに終わりました。/log の後ろには、記録ファイル、スクリプトの順に書きます。"},
+      {texts::kRecordRefusedScriptIsRecord, "スクリプト %1 は、/log で書かれた実行の記録です。記録ファイルとスクリプトの順番が逆になっていないか確認してください。何も実行せずに終わりました。/log の後ろには、記録ファイル、スクリプトの順に書きます。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.literal);
