@@ -147,12 +147,17 @@ std::string DescribeIn(const Finding& f, Text text, Script script) {
     case Problem::NetworkDrive:
       return FormatText(text(texts::kCheckNetworkDrive).c_str(),
                         {word, std::string_view(word).substr(0, std::min<std::size_t>(2, word.size()))});
-    case Problem::SuccessCodesMalformed:
-      // What is wrong, in the words the run's error uses.
-      return FormatText(texts::kCheckCodesMalformed,
-                        {shown(CodesProblemText(ParseSuccessCodes(f.word).problem))});
+    case Problem::SuccessCodesMalformed: {
+      // What is wrong, in the words the run's error uses; the item it names
+      // is the script's, the rest the tool's.
+      CodesProblem problem = ParseSuccessCodes(f.word).problem;
+      const std::string item = script(problem.item);
+      problem.item = "%1";
+      const std::string said = text(CodesProblemText(problem).c_str());
+      return FormatText(text(texts::kCheckCodesMalformed).c_str(), {FormatText(said.c_str(), {item})});
+    }
     case Problem::RobocopyCodesMissing:
-      return FormatText(texts::kCheckRobocopyCodes, {std::to_string(f.otherLine), word});
+      return FormatText(text(texts::kCheckRobocopyCodes).c_str(), {std::to_string(f.otherLine), word});
   }
   return std::string();
 }

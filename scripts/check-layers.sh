@@ -53,9 +53,6 @@ declare -A ALLOWED=(
 # the product outside its folder (which keeps the portable core out of a
 # Win32 program that could reach past its layers).
 STANDALONE_WIN32="tools bench"
-# The files of app/ that reach Windows' headers until they move to app/win/.
-# A name here that names no file fails: the line goes with the move.
-APP_WIN32_UNTIL_MOVED="app/main.cpp app/run_mode.cpp app/switches.cpp app/switches.h"
 
 # Windows' own headers: those of the usual names, and any other that the
 # mingw-w64 headers have and the native system's do not. Of a file that
@@ -284,9 +281,6 @@ for f in "${FILES[@]}"; do
       ;;
   esac
 done
-for f in $APP_WIN32_UNTIL_MOVED; do
-  [ -e "$f" ] || breach "$f is in APP_WIN32_UNTIL_MOVED but names no file: remove it from scripts/check-layers.sh"
-done
 
 # Every folder with files of the product has its row.
 declare -A REPORTED=()
@@ -312,7 +306,6 @@ settle() { # the Windows rule for the file just read
     */win) return 0 ;;
   esac
   case "$last" in *.rc | *.rc.in) return 0 ;; esac  # Windows' own format
-  if [[ " $APP_WIN32_UNTIL_MOVED " == *" $last "* ]]; then return 0; fi
   if [[ " $STANDALONE_WIN32 " != *" $folder "* ]]; then
     breach "$last reaches Windows' headers ($windows ): only a win/ folder, tools/ and bench/ may"
   elif [ -n "$product" ]; then

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "runner/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

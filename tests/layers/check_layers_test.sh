@@ -10,15 +10,13 @@ TREE=$(mktemp -d)
 trap 'rm -rf "$TREE"' EXIT
 mkdir -p "$TREE"/{words,script,runner,editor,app,gadgets}
 
-# The clean tree: a runner source that includes words/, an editor header,
-# the app/ files that may still reach Windows' headers, and the build's
-# list. (Headers differ in their text: GCC takes two files of the same text
-# under "#pragma once" for one.)
+# The clean tree: a runner source that includes words/, an editor header
+# and the build's list. (Headers differ in their text: GCC takes two files
+# of the same text under "#pragma once" for one.)
 printf '#pragma once\nint words;\n' >"$TREE/words/texts.h"
 printf '#pragma once\nint document;\n' >"$TREE/editor/document.h"
 printf '#include "words/texts.h"\n#include <string>\n' >"$TREE/runner/execute.cpp"
-for f in main.cpp run_mode.cpp switches.cpp switches.h; do : >"$TREE/app/$f"; done
-built="runner/execute.cpp app/main.cpp app/run_mode.cpp app/switches.cpp"
+built="runner/execute.cpp"
 
 check() {
   status=0
@@ -64,8 +62,6 @@ for c in "${cases[@]}"; do
   printf '%b\n' "$text" >"$TREE/$file"
   case "$file" in *.cpp) [ "$file" = runner/orphan.cpp ] || built="$built $file" ;; esac
 done
-rm "$TREE/app/switches.h"
-cases+=('||app/switches.h is in APP_WIN32_UNTIL_MOVED but names no file')
 write_list
 check
 [ $status -eq 1 ] || fail "the planted tree: exit $status (expected 1)"

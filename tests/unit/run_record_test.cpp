@@ -1,4 +1,5 @@
-#include "app/run_record.h"
+#include "record/run_record.h"
+#include "app/recorded_run.h"
 
 #include <gtest/gtest.h>
 

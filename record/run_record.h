@@ -149,10 +149,4 @@ std::string ExitCodeText(std::optional<std::uint32_t> code);
 // second under ten seconds, then seconds, minutes and hours.
 std::string DurationWords(std::uint64_t milliseconds, const RecordSystem& system);
 
-// Runs the script as RunScript does, seen by record, and ends the record
-// with how the run ended and the tool's exit code for it; a failure is
-// recorded, then thrown on as RunScript throws it. stop: as RunScript's.
-RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,
-                       RunRecord& record, RunStop* stop = nullptr);
-
 }  // namespace pns

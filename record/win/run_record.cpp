@@ -1,4 +1,4 @@
-#include "app/win/run_record.h"
+#include "record/win/run_record.h"
 
 #include <windows.h>
 

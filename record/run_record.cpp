@@ -1,10 +1,9 @@
-#include "app/run_record.h"
+#include "record/run_record.h"
 
 #include <cstdio>
 #include <exception>
 #include <utility>
 
-#include "app/exit_codes.h"
 #include "check/report.h"
 #include "words/exception.h"
 #include "words/messages.h"
@@ -266,25 +265,6 @@ void RunRecord::Failed(const std::string& message, int exitCode, std::string_vie
 void RunRecord::SessionEnded(int exitCode) {
   ended_ = true;
   Write(Say(texts::kRecordSessionEnded, {std::to_string(exitCode)}));
-}
-
-RunOutcome RecordedRun(const std::string& path, SystemActions& system, const CodePage& codePage,
-                       RunRecord& record, RunStop* stop) {
-  RunOutcome outcome;
-  try {
-    outcome = RunScript(path, system, codePage, &record, stop);
-  } catch (const std::exception& e) {
-    record.Failed(ErrorBoxText(e.what()), kExitRunFailed, path);
-    throw;
-  }
-  if (outcome == RunOutcome::NoScript) {
-    record.NoScript(kExitNoScript);
-  } else if (outcome == RunOutcome::Stopped) {
-    record.RuleStopped(kExitStopped);
-  } else {
-    record.Completed(kExitCompleted);
-  }
-  return outcome;
 }
 
 }  // namespace pns

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "runner/command_line.h"
+#include "app/command_line.h"
 
 namespace pns {
 

@@ -1,10 +1,11 @@
-#include "app/run_mode.h"
+#include "app/win/run_mode.h"
 
 #include <windows.h>
 
 #include "app/exit_codes.h"
-#include "app/run_record.h"
-#include "app/win/run_record.h"
+#include "app/recorded_run.h"
+#include "record/run_record.h"
+#include "record/win/run_record.h"
 #include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"

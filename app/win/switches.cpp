@@ -1,10 +1,10 @@
-#include "app/switches.h"
+#include "app/win/switches.h"
 
 #include <exception>
 #include <string>
 
 #include "app/exit_codes.h"
-#include "app/run_mode.h"
+#include "app/win/run_mode.h"
 #include "check/win/report.h"
 #include "event_messages.h"  // generated from app/event_messages.mc
 #include "platform/win/ansi.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_record.h"
+#include "record/run_record.h"
 #include "script/win/code_page.h"
 #include "platform/win/handle.h"
 
@@ -56,9 +56,6 @@ std::string FullPathUtf8(const std::u16string& name);
 // does not say.
 std::string AccountUtf8();
 
-}  // namespace pns::win
-
-namespace pns::win {
 
 // A run's record as the tool keeps it with /log: the file, the words, the
 // check's reading of the script, and one event-log entry when the record

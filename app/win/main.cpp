@@ -7,15 +7,15 @@
 #include <memory>
 
 #include "app/exit_codes.h"
-#include "app/run_mode.h"
-#include "app/switches.h"
-#include "app/win/run_record.h"
+#include "app/win/run_mode.h"
+#include "app/win/switches.h"
+#include "record/win/run_record.h"
 #include "editor/win/editor_window.h"
 #include "platform/win/ansi.h"
 #include "platform/win/application.h"
 #include "platform/win/code_page_notice.h"
 #include "platform/win/unattended.h"
-#include "runner/command_line.h"
+#include "app/command_line.h"
 #include "words/messages.h"
 #include "words/texts.h"
 
