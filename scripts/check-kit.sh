@@ -3,12 +3,16 @@
 # dist/pnscript-tests-VERSION-win64.zip (scripts/release.sh) into a fresh
 # folder and runs its run-tests.cmd under Wine, in a fresh prefix with an
 # English locale (system code page 1252), so that this run is also the
-# end-to-end suite's run in a locale other than Japanese. Then compares the
+# end-to-end suite's run in a locale other than Japanese. The folder has
+# spaces in its path, as a user's Downloads folder may. Then compares the
 # kit's results with the suite's JUnit file, when one is given: the same
 # tests must pass. Prints the kit's summary.
 #
-#   scripts/check-kit.sh [SUITE-JUNIT.xml...]
+#   scripts/check-kit.sh [--twice] [SUITE-JUNIT.xml...]
 #
+# --twice runs the kit a second time in the same folder, as a tester who
+# runs it again: that run must pass too, and keep the first run's files as
+# its *-previous ones.
 # Several JUnit files of the suite: a later one's result of a test stands
 # (the run of the failed tests again, alone, after the first).
 #
@@ -19,10 +23,17 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+TWICE=0
+if [ "${1:-}" = --twice ]; then
+  TWICE=1
+  shift
+fi
 VERSION=$(scripts/version.sh)
 ZIP=$ROOT/dist/pnscript-tests-$VERSION-win64.zip
 RUN=$ROOT/build/kit-run
-start=$SECONDS
+# A tester's folder: spaces in the path, the kit's folder inside another.
+PARENT="$RUN/Jane Doe"
+KIT="$PARENT/pnscript tests"
 
 # A prefix, a server and an Xvfb of its own: the suite's tests may run
 # beside it, and the tests that need the keyboard focus must not meet.
@@ -35,8 +46,8 @@ unmount() { for fs in tiny-fs few-inodes; do sh tests/e2e/tiny_fs.sh unmount "$R
 pns_wine_down
 unmount
 rm -rf "$RUN"
-mkdir -p "$RUN"
-unzip -q "$ZIP" -d "$RUN/kit"
+mkdir -p "$PARENT"
+unzip -q "$ZIP" -d "$KIT"
 trap 'pns_wine_down; unmount' EXIT
 pns_wine_up
 
@@ -51,27 +62,65 @@ PNS_FEW_INODES=$(windows_path "$RUN/few-inodes")
 PNS_TEST_OUTPUT=$RUN/wine-stderr.log
 export PNS_TINY_FS PNS_FEW_INODES PNS_TEST_OUTPUT
 
-rc=0
-wine cmd /c "$(windows_path "$RUN/kit/run-tests.cmd")" </dev/null >"$RUN/console.log" \
-  2>"$PNS_TEST_OUTPUT" || rc=$?
-echo "check-kit: run-tests.cmd ended with exit code $rc after $((SECONDS - start)) s" \
-  "(locale $PNS_WINE_LOCALE); its summary.txt:"
-if [ -f "$RUN/kit/summary.txt" ]; then
-  tr -d '\r' <"$RUN/kit/summary.txt" | sed '1s/^\xEF\xBB\xBF//'
-else
-  echo "(none)"
-  cat "$RUN/console.log"
-fi
-status=$rc
-# The run is the suite's English-locale run only if Wine gave the locale.
-if ! grep -q '^System code page: 1252,' "$RUN/kit/summary.txt" 2>/dev/null; then
-  echo "check-kit: the prefix's system code page is not 1252 (English)" >&2
-  status=1
+# Started as Explorer starts it, "cmd /c"; this says it is not Explorer,
+# so that the runner does not wait for a key at the end.
+export PNS_KIT_NO_PAUSE=1
+# run_kit N: runs run-tests.cmd, its console into console-N.log; prints the
+# summary; fails when the run failed, or was not in the English locale.
+run_kit() {
+  local n=$1 rc=0 from=$SECONDS
+  wine cmd /c "$(windows_path "$KIT/run-tests.cmd")" </dev/null >"$RUN/console-$n.log" \
+    2>"$PNS_TEST_OUTPUT" || rc=$?
+  echo "check-kit: run $n: run-tests.cmd ended with exit code $rc after $((SECONDS - from)) s" \
+    "(locale $PNS_WINE_LOCALE); its summary.txt:"
+  if [ -f "$KIT/summary.txt" ]; then
+    tr -d '\r' <"$KIT/summary.txt" | sed '1s/^\xEF\xBB\xBF//'
+  else
+    echo "(none)"
+    cat "$RUN/console-$n.log"
+  fi
+  # The run is the suite's English-locale run only if Wine gave the locale.
+  if ! grep -q '^System code page: 1252,' "$KIT/summary.txt" 2>/dev/null; then
+    echo "check-kit: the prefix's system code page is not 1252 (English)" >&2
+    rc=1
+  fi
+  # Nothing written beside the kit's folder (an unquoted path with a space
+  # would write "Jane Doe/pnscript").
+  local beside
+  beside=$(find "$PARENT" -mindepth 1 -maxdepth 1 ! -name "pnscript tests" -printf '%f ')
+  if [ -n "$beside" ]; then
+    echo "check-kit: the kit wrote beside its folder: $beside" >&2
+    rc=1
+  fi
+  return $rc
+}
+status=0
+run_kit 1 || status=1
+if [ $TWICE -eq 1 ]; then
+  # The second run keeps the first run's files under other names.
+  mkdir -p "$RUN/first"
+  cp "$KIT/summary.txt" "$KIT/test-results.xml" "$RUN/first/" 2>/dev/null || true
+  run_kit 2 || status=1
+  for name in summary.txt test-results.xml; do
+    previous="${name%.*}-previous.${name##*.}"
+    if cmp -s "$RUN/first/$name" "$KIT/$previous"; then
+      echo "check-kit: the first run's $name is kept as $previous"
+    else
+      echo "check-kit: the second run did not keep the first run's $name as $previous" >&2
+      status=1
+    fi
+  done
+  if [ -d "$KIT/work-previous/results" ]; then
+    echo "check-kit: the first run's work folder is kept as work-previous"
+  else
+    echo "check-kit: no work-previous after the second run" >&2
+    status=1
+  fi
 fi
 
 if [ $# -gt 0 ]; then
   # The same tests pass in both; a test of one that the other lacks is named.
-  python3 - "$RUN/kit/test-results.xml" "$@" <<'PYTHON' || status=1
+  python3 - "$KIT/test-results.xml" "$@" <<'PYTHON' || status=1
 import sys
 import xml.etree.ElementTree as ET
 
@@ -109,8 +158,8 @@ sys.exit(1 if differ or missing else 0)
 PYTHON
 fi
 if [ $status -ne 0 ]; then
-  echo "check-kit: the kit's run failed or differs from the suite's (kit: $RUN/kit)" >&2
-  [ -f "$RUN/kit/test-results.xml" ] && python3 - "$RUN/kit/test-results.xml" <<'PYTHON'
+  echo "check-kit: the kit's run failed or differs from the suite's (kit: $KIT)" >&2
+  [ -f "$KIT/test-results.xml" ] && python3 - "$KIT/test-results.xml" <<'PYTHON'
 import sys
 import xml.etree.ElementTree as ET
 
