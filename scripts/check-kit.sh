@@ -15,6 +15,8 @@
 # its *-previous ones.
 # Several JUnit files of the suite: a later one's result of a test stands
 # (the run of the failed tests again, alone, after the first).
+# PNS_KIT_FILTER=PATTERN runs only the tests that gtest's pattern takes
+# (as run-tests.cmd's argument).
 #
 # Everything lives in build/kit-run: the unpacked kit (its summary.txt and
 # test-results.xml), its Wine prefix and Xvfb, and the small filesystems
@@ -69,7 +71,8 @@ export PNS_KIT_NO_PAUSE=1
 # summary; fails when the run failed, or was not in the English locale.
 run_kit() {
   local n=$1 rc=0 from=$SECONDS
-  wine cmd /c "$(windows_path "$KIT/run-tests.cmd")" </dev/null >"$RUN/console-$n.log" \
+  wine cmd /c "$(windows_path "$KIT/run-tests.cmd")" ${PNS_KIT_FILTER:+"$PNS_KIT_FILTER"} \
+    </dev/null >"$RUN/console-$n.log" \
     2>"$PNS_TEST_OUTPUT" || rc=$?
   echo "check-kit: run $n: run-tests.cmd ended with exit code $rc after $((SECONDS - from)) s" \
     "(locale $PNS_WINE_LOCALE); its summary.txt:"

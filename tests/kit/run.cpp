@@ -104,6 +104,19 @@ HANDLE OpenAsItself(const std::wstring& path, DWORD access) {
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// The attributes of what the handle reaches, when that is the entry of
+// that very name (`expected`, its final path); INVALID_FILE_ATTRIBUTES
+// otherwise.
+DWORD AttributesAsItself(HANDLE handle, const std::wstring& expected) {
+  if (handle == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  FILE_BASIC_INFO basic = {};
+  if (CompareStringOrdinal(FinalPath(handle).c_str(), -1, expected.c_str(), -1, TRUE) != CSTR_EQUAL ||
+      !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return basic.FileAttributes;
+}
+
 // Removes an entry and, if it is a folder, what it holds, through handles
 // only: each is deleted only when its handle reaches that very name
 // (`expected`, its final path). A link is then deleted as the link on
@@ -111,16 +124,14 @@ HANDLE OpenAsItself(const std::wstring& path, DWORD access) {
 // deletion by name deletes the target, so such a link stays, and so does
 // the folder that holds it. True when nothing stayed.
 bool RemoveTreeSafely(const std::wstring& path, const std::wstring& expected) {
-  const HANDLE handle = OpenAsItself(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  if (CompareStringOrdinal(FinalPath(handle).c_str(), -1, expected.c_str(), -1, TRUE) != CSTR_EQUAL) {
-    CloseHandle(handle);
-    return false;
-  }
+  // Looked at without the right to delete, which would keep the folder's
+  // listing below from opening it.
+  const HANDLE look = OpenAsItself(path, FILE_READ_ATTRIBUTES);
+  const DWORD attributes = AttributesAsItself(look, expected);
+  if (look != INVALID_HANDLE_VALUE) CloseHandle(look);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   bool removed = true;
-  FILE_BASIC_INFO basic = {};
-  GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
-  if ((basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
@@ -132,14 +143,20 @@ bool RemoveTreeSafely(const std::wstring& path, const std::wstring& expected) {
       FindClose(find);
     }
   }
-  if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
+  if (!removed) return false;
+  const HANDLE handle = OpenAsItself(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+  if (AttributesAsItself(handle, expected) == INVALID_FILE_ATTRIBUTES) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
     FILE_BASIC_INFO writable = {};
-    writable.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
-    if (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) writable.FileAttributes &= ~FILE_ATTRIBUTE_NORMAL;
+    writable.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
+    if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable);
   }
   FILE_DISPOSITION_INFO dispose = {TRUE};
-  removed = removed && SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+  removed = SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
   CloseHandle(handle);
   return removed && !Exists(path);
 }
@@ -619,10 +636,7 @@ class Kit {
       if (const HWND box = form ? nullptr : MessageBoxOf(info.dwProcessId)) {
         wchar_t text[1024] = {};
         GetDlgItemTextW(box, 0xFFFF, text, 1024);
-        notice = Utf8(text);
-        for (char& c : notice) {
-          if (c == '\r' || c == '\n') c = ' ';
-        }
+        notice = FirstLine(Utf8(text));
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         for (int wait = 0; wait < 200 && IsWindow(box) && IsWindowVisible(box); ++wait) Sleep(10);
       }
@@ -654,7 +668,7 @@ class Kit {
       const size_t from = at + key.size() + 1;
       return found.substr(from, found.find('\n', from) - from);
     };
-    if (!notice.empty()) lines_.push_back("Tool's code-page notice (shown first, answered): " + notice);
+    if (!notice.empty()) lines_.push_back("Tool's code-page notice (shown first, answered): " + notice + " ...");
     if (!form) {
       lines_.push_back("Tool's process: its editor did not come up within 30 s");
       return;
