@@ -12,7 +12,9 @@
 #
 # --twice runs the kit a second time in the same folder, as a tester who
 # runs it again: that run must pass too, and keep the first run's files as
-# its *-previous ones.
+# its *-previous ones. PNS_KIT_SECOND_FILTER=PATTERN runs only those tests
+# the second time (scripts/test.sh: a short run, for the keeping). The
+# suite's results are compared with the first run's.
 # Several JUnit files of the suite: a later one's result of a test stands
 # (the run of the failed tests again, alone, after the first).
 # PNS_KIT_FILTER=PATTERN runs only the tests that gtest's pattern takes
@@ -71,7 +73,9 @@ export PNS_KIT_NO_PAUSE=1
 # summary; fails when the run failed, or was not in the English locale.
 run_kit() {
   local n=$1 rc=0 from=$SECONDS
-  wine cmd /c "$(windows_path "$KIT/run-tests.cmd")" ${PNS_KIT_FILTER:+"$PNS_KIT_FILTER"} \
+  local filter=${PNS_KIT_FILTER:-}
+  [ "$n" = 2 ] && filter=${PNS_KIT_SECOND_FILTER:-$filter}
+  wine cmd /c "$(windows_path "$KIT/run-tests.cmd")" ${filter:+"$filter"} \
     </dev/null >"$RUN/console-$n.log" \
     2>"$PNS_TEST_OUTPUT" || rc=$?
   echo "check-kit: run $n: run-tests.cmd ended with exit code $rc after $((SECONDS - from)) s" \
@@ -99,10 +103,12 @@ run_kit() {
 }
 status=0
 run_kit 1 || status=1
+# The first run's files, as they were.
+mkdir -p "$RUN/first"
+cp "$KIT/summary.txt" "$KIT/test-results.xml" "$RUN/first/" 2>/dev/null || true
+FIRST=$RUN/first/test-results.xml
 if [ $TWICE -eq 1 ]; then
   # The second run keeps the first run's files under other names.
-  mkdir -p "$RUN/first"
-  cp "$KIT/summary.txt" "$KIT/test-results.xml" "$RUN/first/" 2>/dev/null || true
   run_kit 2 || status=1
   for name in summary.txt test-results.xml; do
     previous="${name%.*}-previous.${name##*.}"
@@ -123,7 +129,7 @@ fi
 
 if [ $# -gt 0 ]; then
   # The same tests pass in both; a test of one that the other lacks is named.
-  python3 - "$KIT/test-results.xml" "$@" <<'PYTHON' || status=1
+  python3 - "$FIRST" "$@" <<'PYTHON' || status=1
 import sys
 import xml.etree.ElementTree as ET
 
@@ -162,15 +168,18 @@ PYTHON
 fi
 if [ $status -ne 0 ]; then
   echo "check-kit: the kit's run failed or differs from the suite's (kit: $KIT)" >&2
-  [ -f "$KIT/test-results.xml" ] && python3 - "$KIT/test-results.xml" <<'PYTHON'
+  results=("$FIRST")
+  [ $TWICE -eq 1 ] && results+=("$KIT/test-results.xml")
+  [ -f "$FIRST" ] && python3 - "${results[@]}" <<'PYTHON'
 import sys
 import xml.etree.ElementTree as ET
 
-for case in ET.parse(sys.argv[1]).iter("testcase"):
-    if case.find("failure") is not None:
-        print(f"\n-- {case.get('name')}: {case.find('failure').get('message')}")
-        for line in (case.findtext("system-out") or "").splitlines()[-40:]:
-            print("   " + line)
+for run, path in enumerate(sys.argv[1:], 1):
+    for case in ET.parse(path).iter("testcase"):
+        if case.find("failure") is not None:
+            print(f"\n-- run {run}: {case.get('name')}: {case.find('failure').get('message')}")
+            for line in (case.findtext("system-out") or "").splitlines()[-40:]:
+                print("   " + line)
 PYTHON
 fi
 exit $status

@@ -223,7 +223,10 @@ step "the test kit, unpacked, under Wine in an English locale; beside it, the ex
 side_status=0
 kit_status=0
 if wait $kit_build; then
-  logged kit scripts/check-kit.sh "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" &
+  # Then once more in the same folder, briefly, as a tester who runs it
+  # again: the first run's files must stay.
+  PNS_KIT_SECOND_FILTER='PowerStandInTest.*' logged kit scripts/check-kit.sh --twice \
+    "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" &
   kit=$!
 else
   side_status=1
