@@ -330,7 +330,7 @@ class Kit {
                      ", OEM " + std::to_string(GetOEMCP()) + "; system locale " + Utf8(system) +
                      ", user locale " + Utf8(user));
     DescribeTool();
-    for (const std::string& note : notes_) lines_.push_back(note);
+    AddNotes();
   }
 
   // The tests, from e2e_tests.exe's list; an empty string, or why not.
@@ -487,6 +487,7 @@ class Kit {
 
   // The tests could not be run: both files say why.
   void Fail(const std::string& why) {
+    AddNotes();
     lines_.push_back("The tests could not be run: " + why);
     std::string text;
     for (const std::string& line : lines_) text += line + "\r\n";
@@ -519,6 +520,12 @@ class Kit {
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u UTC", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute);
     return text;
+  }
+
+  // What keeping the earlier run's files met, once.
+  void AddNotes() {
+    for (const std::string& note : notes_) lines_.push_back(note);
+    notes_.clear();
   }
 
   // A failure's message as gtest gives it (its place, then the assertion),
