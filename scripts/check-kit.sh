@@ -108,8 +108,26 @@ mkdir -p "$RUN/first"
 cp "$KIT/summary.txt" "$KIT/test-results.xml" "$RUN/first/" 2>/dev/null || true
 FIRST=$RUN/first/test-results.xml
 if [ $TWICE -eq 1 ]; then
+  # An earlier run's work-previous that holds links, as the tests leave
+  # them under Wine, to a file and a folder outside the kit: the second
+  # run removes that folder to keep the first run's, and must not follow
+  # the links (Wine's deletion by name deletes a link's target).
+  outside=$RUN/outside-the-kit
+  mkdir -p "$outside/folder" "$KIT/work-previous/tmp/pns a test"
+  echo kept >"$outside/file"
+  echo kept >"$outside/folder/inner"
+  ln -s "$outside/file" "$KIT/work-previous/tmp/pns a test/to-a-file"
+  ln -s "$outside/folder" "$KIT/work-previous/tmp/pns a test/to-a-folder"
+  ln -s nowhere "$KIT/work-previous/tmp/pns a test/to-nothing"
+  echo plain >"$KIT/work-previous/tmp/pns a test/plain"
   # The second run keeps the first run's files under other names.
   run_kit 2 || status=1
+  if [ "$(cat "$outside/file" "$outside/folder/inner")" = "$(printf 'kept\nkept')" ]; then
+    echo "check-kit: the links in the earlier work-previous were not followed"
+  else
+    echo "check-kit: removing the earlier work-previous deleted what its links lead to" >&2
+    status=1
+  fi
   for name in summary.txt test-results.xml; do
     previous="${name%.*}-previous.${name##*.}"
     if cmp -s "$RUN/first/$name" "$KIT/$previous"; then

@@ -225,7 +225,12 @@ bool FilterTakes(const std::string& filter, const std::string& name) {
 std::string FirstLine(const std::string& text) {
   std::string line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > 160) line = line.substr(0, 157) + "...";
+  if (line.size() > 160) {
+    // Cut between characters: never inside a UTF-8 sequence.
+    size_t end = 157;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    line = line.substr(0, end) + "...";
+  }
   return line;
 }
 
