@@ -22,9 +22,9 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$other/src"
 
-# The zips that SHA256SUMS lists; not the test kit.
-PNS_RELEASE_KIT=0 PNS_RELEASE_BUILD="$other/build" PNS_DIST="$other/dist" \
-  "$other/src/scripts/release.sh" >/dev/null
+# The zips that SHA256SUMS lists, each exe built anew; not the test kit.
+env -u PNS_RELEASE_WIN64_EXE -u PNS_KIT_BUILD PNS_RELEASE_KIT=0 PNS_RELEASE_BUILD="$other/build" \
+  PNS_DIST="$other/dist" "$other/src/scripts/release.sh" >/dev/null
 echo "this tree ($ROOT):"
 cat dist/SHA256SUMS
 echo "a copy in $other/src, built in $other/build:"

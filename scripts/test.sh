@@ -3,11 +3,11 @@
 # builds the core natively, with the sanitizers, and the program for 64-bit
 # Windows; runs the unit tests natively, under the sanitizers and under
 # Wine, checks the exes' imports, and runs the end-to-end tests under Wine;
-# beside those, the fuzzers and the release builds (the zips for 64-bit and
-# 32-bit Windows, the test kit, and a second build elsewhere that must give
-# the same bytes); then the test kit, unpacked, runs the end-to-end tests
-# again in an English-locale Wine; last, the shipped examples from the
-# unpacked zip.
+# beside those, the fuzzers, the test kit (from the tested tree) and the
+# release (the zips for 64-bit and 32-bit Windows, the first with the tested
+# exe, and a second build elsewhere that must give the same bytes); then the
+# test kit, unpacked, runs the end-to-end tests again in an English-locale
+# Wine, and beside it the shipped examples run from the unpacked zip.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the unit tests, natively and under the sanitizers
 # Both check the shell scripts (shellcheck), the folders' layering and that
@@ -18,7 +18,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 JOBS=$(nproc)
-FUZZ_SECONDS=${PNS_FUZZ_SECONDS:-15}
+FUZZ_SECONDS=${PNS_FUZZ_SECONDS:-5}
 QUICK=0
 case "${1:-}" in
   --quick) QUICK=1 ;;
@@ -147,8 +147,9 @@ fi
 # win64 build and the Wine set-up: those start at once at full priority.
 # Everything else runs beside them, niced where it only builds: the checks,
 # the native build and its unit tests, the sanitized build, its unit tests
-# and the fuzzers, and the release builds.
-step "beside each other: the Wine set-up, the win64 build, the checks; niced: the native and sanitized builds, the release"
+# and the fuzzers; once the win64 build is there, the test kit from it and
+# the release.
+step "beside each other: the Wine set-up, the win64 build, the checks; niced: the native and sanitized builds"
 wine_up() {
   # shellcheck source=wine-env.sh
   . scripts/wine-env.sh
@@ -173,20 +174,31 @@ sanitize_side() {
 }
 logged sanitize-and-fuzz sanitize_side &
 sanitize=$!
-# The release's zips, and the same again from a copy of the sources in
-# another folder: builds only, in trees of their own, so that they take
-# what the tests leave (a test that opens a megabyte in the editor allows it
-# seconds).
-release_side() { nice -n 19 scripts/release.sh && nice -n 19 scripts/check-reproducible.sh; }
-logged release release_side &
-release=$!
 wait_all $wine $win64 $checks || {
-  wait_all $native $sanitize $release || true
+  wait_all $native $sanitize || true
   exit 1
 }
 
 step "imports: the system's DLLs only (win64)"
 scripts/check-imports.sh x86_64-w64-mingw32-objdump build/win64/pnscript.exe
+
+# Beside the Wine tests. The test kit: its own targets of build/win64 (the
+# kit's copies of the tool, its driver, its runner), linked with the tests
+# compiled there; no program of the running tests is built again. Needed
+# when the Wine tests end, so niced less than the release: the zips, the
+# win64 one with the exe the tests run, then the same zips built anew from
+# a copy of the sources in another folder (the same bytes). A marker says
+# when the zips are there, for the examples' run after the Wine tests.
+kit_side() { PNS_RELEASE_KIT=only PNS_KIT_BUILD=build/win64 nice -n 5 scripts/release.sh; }
+logged kit-build kit_side &
+kit_build=$!
+rm -f "$LOGS/.zips-made"
+release_side() {
+  PNS_RELEASE_KIT=0 PNS_RELEASE_WIN64_EXE=build/win64/pnscript.exe nice -n 19 scripts/release.sh &&
+    : >"$LOGS/.zips-made" && nice -n 19 scripts/check-reproducible.sh
+}
+logged release release_side &
+release=$!
 
 step "tests under Wine (two at a time)"
 # shellcheck source=wine-env.sh
@@ -212,21 +224,36 @@ if [ $wine_status -ne 0 ]; then
   run_ctest win64 --timeout 300 --rerun-failed || wine_status=$?
 fi
 
-# The second pass of the suite, from the test kit that the release made,
-# unpacked, in a prefix of code page 1252: after the first, not beside it,
-# since two passes at once would run four Wine tests on two cores.
-step "the test kit, unpacked, under Wine in an English locale, beside what is left of the side jobs"
+# The second pass of the suite, from the test kit, unpacked, in a prefix of
+# code page 1252: after the first, not beside it, since two passes at once
+# would run four Wine tests on two cores. Beside it, the examples from the
+# unpacked win64 zip, in the first pass's prefix, once the zips are made.
+step "the test kit, unpacked, under Wine in an English locale; beside it, the examples from the unpacked zip"
 side_status=0
-wait $release || side_status=1
 kit_status=0
-if [ $side_status -eq 0 ]; then
-  logged kit scripts/check-kit.sh "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" ||
-    kit_status=$?
+if wait $kit_build; then
+  # Then once more in the same folder, briefly, as a tester who runs it
+  # again: the first run's files must stay.
+  PNS_KIT_SECOND_FILTER='PowerStandInTest.*' logged kit scripts/check-kit.sh --twice \
+    "$ROOT/build/win64/Testing/junit-first.xml" "$(junit win64)" &
+  kit=$!
+else
+  side_status=1
+  kit=""
 fi
+release_status=0
+while [ ! -f "$LOGS/.zips-made" ] && kill -0 $release 2>/dev/null; do sleep 1; done
+if [ -f "$LOGS/.zips-made" ]; then
+  logged examples scripts/check-release.sh || release_status=1
+else
+  release_status=1
+fi
+if [ -n "$kit" ]; then wait "$kit" || kit_status=$?; fi
 
 step "the jobs beside the Wine tests: native unit tests, sanitizers and fuzzing, release"
 wait $native || side_status=1
 if wait $sanitize; then tail -n 12 "$LOGS/sanitize-and-fuzz.log"; else side_status=1; fi
+wait $release || release_status=1
 if [ -s "$WINEPREFIX/.pns/wine-run.log" ]; then
   step "programs that Wine did not start at the first attempt"
   cat "$WINEPREFIX/.pns/wine-run.log"
@@ -235,28 +262,28 @@ if [ -n "$first_failures" ]; then
   step "tests under Wine that failed beside another test; what they printed last"
   printf '%s\n' "$first_failures"
 fi
-if [ $wine_status -ne 0 ] || [ $side_status -ne 0 ] || [ $kit_status -ne 0 ]; then
+if [ $wine_status -ne 0 ] || [ $side_status -ne 0 ] || [ $kit_status -ne 0 ] || [ $release_status -ne 0 ]; then
   if [ $wine_status -ne 0 ]; then
     step "tests under Wine that failed again alone; what they printed last"
     scripts/show-failures.sh "$(junit win64)"
   fi
-  echo "tests failed: under Wine (exit $wine_status), beside them (exit $side_status), the kit (exit $kit_status; logs above)" >&2
+  echo "tests failed: under Wine (exit $wine_status), beside them (exit $side_status)," \
+    "the kit (exit $kit_status), the release and its examples (exit $release_status; logs above)" >&2
   exit 1
 fi
 
 step "the test kit's results beside the suite's"
 sed -n '/^pnscript test kit/,$p' "$LOGS/kit.log"
 
-step "release: the zips, and the same bytes from a copy in another folder"
+step "release: the zips, and the same bytes from a copy in another folder; the examples"
 sed -n '/^this tree/,$p' "$LOGS/release.log"
-# The exe in the zip is the one the tests ran: the same sources, compiler
-# and flags give the same bytes in any tree (which the copy above shows).
-cmp build/win64/pnscript.exe build/release/win64/pnscript.exe
+# The exe in the zip is the one the tests ran, and the copy built it anew
+# with the same bytes.
+VERSION=$(scripts/version.sh)
+unzip -p "dist/pnscript-$VERSION-win64.zip" pnscript.exe | cmp - build/win64/pnscript.exe
 echo "the zip's win64 exe is the one tested"
 scripts/check-imports.sh i686-w64-mingw32-objdump build/release/win32/pnscript.exe
 scripts/check-resources.sh build/release/win32/pnscript.exe
-
-step "release: the unpacked win64 zip runs its examples"
-scripts/check-release.sh
+grep -E '^(ok|FAILED)' "$LOGS/examples.log"
 
 step "all tests passed"

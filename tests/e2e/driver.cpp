@@ -119,6 +119,16 @@ std::string FromUnix(const char* unixPath) {
 
 bool OnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
+bool MayChangeThePc() {
+#ifdef PNS_KIT
+  char elevated[4] = {};
+  return !OnWine() && GetEnvironmentVariableA("PNS_KIT_ELEVATED", elevated, sizeof elevated) == 1 &&
+         elevated[0] == '1';
+#else
+  return true;
+#endif
+}
+
 #ifdef PNS_KIT
 namespace {
 // The kit is unpacked anywhere: its programs lie beside this one.

@@ -38,6 +38,11 @@ std::string FromUnix(const char* unixPath);
 // Whether the tests run under Wine rather than on Windows itself (the test
 // kit runs on both).
 bool OnWine();
+// Whether a test may change the PC beyond its own folders (register a
+// scheduled task, say, which it deletes after itself). In the test kit only
+// when its runner is elevated on a real Windows (PNS_KIT_ELEVATED=1, which
+// the runner sets); elsewhere, in the suite's own Wine prefix, always.
+bool MayChangeThePc();
 
 // Where the programs under test are (Windows paths).
 std::string PnscriptExe();
@@ -84,10 +89,11 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // files.
 std::string TinyFs();
 std::string FewInodes();
-// Why the tests that need them skip where they are missing.
+// Why the tests that need them skip where they are missing: what is
+// missing is the volume, which only the project's harness makes.
 inline constexpr char kNoSmallDisk[] =
-    "no small disk mounted: mounting one is a right this user lacks "
-    "(root under Wine, an administrator on Windows)";
+    "needs a small volume (1 MB, or room for 32 files) that the project's test harness mounts "
+    "(as root under Wine); none here";
 // Fills the disk that holds folder, all but `room` bytes, with the files
 // "slack" and "filler" in folder.
 void FillDisk(const std::string& folder, size_t room);

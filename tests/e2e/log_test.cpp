@@ -158,13 +158,14 @@ TEST_F(LogTest, ASecondRunAppends) {
 }
 
 // Two runs writing one record at once: every line of both, none torn. Each
-// Run line names a program that is not there, so its two lines come fast.
+// Run line names a program that is not there, so its two lines come fast
+// (a relative name: no drive that the test did not make is reached).
 TEST_F(LogTest, TwoRunsAtOnceKeepAllTheirLines) {
   constexpr int kLines = 150;
   std::string a, b;
   for (int i = 0; i < kLines; ++i) {
-    a += "Run Z:\\nowhere\\a" + std::to_string(i) + ".exe\r\n";
-    b += "Run Z:\\nowhere\\b" + std::to_string(i) + ".exe\r\n";
+    a += "Run pns-nowhere\\a" + std::to_string(i) + ".exe\r\n";
+    b += "Run pns-nowhere\\b" + std::to_string(i) + ".exe\r\n";
   }
   const std::string scriptA = Script(a, "a.pns");
   const std::string scriptB = Script(b, "b.pns");
@@ -185,7 +186,7 @@ TEST_F(LogTest, TwoRunsAtOnceKeepAllTheirLines) {
     SCOPED_TRACE(run);
     int next = 0, outcomes = 0;
     for (const std::string& line : lines) {
-      const std::string carried = std::to_string(next + 1) + u8"行目: Run Z:\\nowhere\\" + run +
+      const std::string carried = std::to_string(next + 1) + u8"行目: Run pns-nowhere\\" + run +
                                   std::to_string(next) + ".exe";
       if (line == carried) ++next;
     }

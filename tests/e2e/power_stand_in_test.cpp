@@ -14,15 +14,34 @@ namespace {
 class EnvironmentVariable {
  public:
   EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+    char old[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
+    had_ = length > 0 && length < sizeof old;
+    if (had_) old_.assign(old, length);
     SetEnvironmentVariableA(name, value.c_str());
   }
-  ~EnvironmentVariable() { SetEnvironmentVariableA(name_, nullptr); }
+  ~EnvironmentVariable() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
   EnvironmentVariable(const EnvironmentVariable&) = delete;
   EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
+  // The value it had before, "" for none.
+  const std::string& Old() const { return old_; }
+
  private:
   const char* name_;
+  bool had_ = false;
+  std::string old_;
 };
+
+// Adds bytes to the end of a file (made if missing).
+void Append(const std::string& path, const std::string& bytes) {
+  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
 
 TEST(PowerStandInTest, PowerLinesAreRecordedInOrderAndTheRunGoesOn) {
   TempDir dir("power");
@@ -37,8 +56,10 @@ TEST(PowerStandInTest, PowerLinesAreRecordedInOrderAndTheRunGoesOn) {
   ASSERT_TRUE(app.WaitExit(kRunTimeoutMs, &code));
   EXPECT_EQ(code, 0u);
   // EWX_REBOOT, EWX_SHUTDOWN; SetSystemPowerState(FALSE, FALSE).
-  EXPECT_EQ(ReadBytes(powerLog),
-            "ExitWindowsEx 0x2 0x0\r\nExitWindowsEx 0x1 0x0\r\nSetSystemPowerState 0x0 0x0\r\n");
+  const std::string requests = Exists(powerLog) ? ReadBytes(powerLog) : "";
+  EXPECT_EQ(requests, "ExitWindowsEx 0x2 0x0\r\nExitWindowsEx 0x1 0x0\r\nSetSystemPowerState 0x0 0x0\r\n");
+  // The kit's runner counts the requests recorded in its own file.
+  if (!recorded.Old().empty()) Append(recorded.Old(), requests);
   EXPECT_EQ(ProbeCommandLines(probeLog), std::vector<std::string>{" after"});
 }
 

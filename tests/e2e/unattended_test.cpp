@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A record that cannot be kept: the run goes on, and the log says
         // so (the first string: the system's error code, 3).
         UnseenCase{"log_in_a_missing_folder", "RunWait \"%s\" first\r\n", false, false, false,
-                   " /log Z:\\nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
+                   " /log pns-nowhere\\night.log %p", 0, 1, PNS_EVENT_RECORD_FAILED, "3\"",
                    EVENTLOG_WARNING_TYPE},
         // A waited program that failed by the script's SuccessCodes rule:
         // exit code 3, a warning with the line (its first string), on
