@@ -7,51 +7,16 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check/near_miss.h"
+#include "check/program_search.h"
 #include "script/code_page.h"
 #include "script/language.h"
 
 namespace pns::check {
-
-// What a path names, as far as starting it is concerned.
-enum class FileKind {
-  Missing,
-  Folder,
-  // What CreateProcess starts: an executable image, or a batch file.
-  Program,
-  // A file that it refuses (a document, a DLL: "Exec Error 193").
-  NotProgram,
-};
-
-// A file's bytes from offset on: size of them, fewer at its end, none past
-// it; nullopt when they cannot be read.
-using ReadAt = std::function<std::optional<std::string>(std::uint64_t offset, std::size_t size)>;
-
-// What an executable image's headers make of it, as CreateProcess judges:
-// a program, or not one when it has no PE signature (a file that only
-// begins with "MZ", a program for MS-DOS) or is a DLL. A header that cannot
-// be read is not guessed at: a program.
-FileKind ImageKind(const ReadAt& read);
-
-// The check's one way to the file system.
-class FileProbe {
- public:
-  virtual ~FileProbe() = default;
-  // What a full path names.
-  virtual FileKind Look(const std::string& path) = 0;
-  // The folders in which a Run program named without a folder is looked
-  // for, in order, other than the working folder at run time (which the
-  // check cannot know): the tool's own folder, the system folders, PATH.
-  virtual std::vector<std::string> SearchFolders() = 0;
-  // Whether a drive letter (A-Z) names a network drive: a mapped share.
-  virtual bool IsNetworkDrive(char letter) = 0;
-};
 
 enum class Problem {
   // The command word is followed by a tab, a full-width space or a quote
@@ -178,15 +143,5 @@ struct Analysis {
 // The analysis of a script's bytes, read as the run reads them
 // (ReadScript). Each distinct program is looked up once.
 Analysis AnalyzeScript(std::string bytes, const CodePage& codePage, FileProbe& files);
-
-// Damerau (adjacent swaps) edit distance of two ASCII words, compared
-// without case; at most limit + 1 (counting stops beyond limit).
-std::size_t WordDistance(std::string_view a, std::string_view b, std::size_t limit);
-
-// The command that a word which is none resembles closely enough to be a
-// misspelling of it, or Command::None (the rule is beside the code).
-// argument: the rest of the line after the word.
-Command ResembledCommand(std::string_view word, std::string_view argument,
-                         const CodePage& codePage);
 
 }  // namespace pns::check

@@ -2,7 +2,6 @@
 
 #include "editor/text_rules.h"
 #include "script/read.h"
-#include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns {
@@ -31,7 +30,7 @@ std::string Document::CurrentFileName() const { return path_ ? *path_ : texts::k
 
 Outcome Document::MayDiscard() {
   if (!view_.Modified()) return Outcome::Done();
-  switch (dialogs_.Confirm(FormatMessage1(texts::kSaveChangesPrompt, CurrentFileName()))) {
+  switch (dialogs_.Confirm({Question::Kind::SaveChanges, CurrentFileName(), {}, 0})) {
     case Answer::Yes:
       // A save that was cancelled or failed keeps the text: stop here.
       return Save();
@@ -61,23 +60,20 @@ Outcome Document::Open() {
   // Asked before the file is read: after a save cut short the file itself
   // may be gone, and the leftover is all there is.
   Leftovers found{path, {}};
-  std::string newest;
+  Question question{Question::Kind::OpenLeftover, path, {}, 0};
   FileWritten newestWritten;
-  std::string listed;
   for (const std::string& name : SaveTempNames(path, codePage_)) {
     const std::optional<FileWritten> written = files_.PlainFileWritten(name);
     if (!written) continue;
     if (found.names.empty() || written->time > newestWritten.time) {
-      newest = name;
+      question.newest = found.names.size();
       newestWritten = *written;
     }
     found.names.emplace_back(name, *written);
-    AppendFormat(listed, texts::kLeftoverListed, {FileNamePart(name, codePage_), written->shown});
+    question.leftovers.push_back({name, written->shown});
   }
   if (!found.names.empty()) {
-    const std::string question =
-        FormatText(texts::kLeftoverPrompt, {path, listed, FileNamePart(newest, codePage_),
-                                            newestWritten.shown, FileNamePart(path, codePage_)});
+    const std::string newest = found.names[question.newest].first;
     // Told once answered (Yes: once its text is shown); a cancelled
     // question tells nothing.
     switch (dialogs_.Confirm(question)) {
@@ -128,11 +124,11 @@ Outcome Document::Show(const std::string& path, std::string bytes) {
   }
   // The file differs from what a save writes (Shift-JIS): a change.
   if (script.encoding != ScriptEncoding::CodePage) view_.SetModified(true);
-  if (utf8WithoutSignature) dialogs_.Inform(FormatText(texts::kOpenedUtf8WithoutSignature, {path}));
+  if (utf8WithoutSignature) dialogs_.Inform({Notice::Kind::OpenedUtf8WithoutSignature, path, {}});
   return Outcome::Done();
 }
 
-Outcome Document::Write(const std::string& path, std::string* kept) {
+Outcome Document::Write(const std::string& path, std::vector<LeftoverFile>* kept) {
   switch (files_.Write(path, view_.Text(), SaveTempNames(path, codePage_))) {
     case SaveResult::Saved:
       break;
@@ -148,7 +144,7 @@ Outcome Document::Write(const std::string& path, std::string* kept) {
   if (told_ && told_->path == path) {
     for (const auto& [name, seen] : told_->names) {
       if (const auto now = files_.RemovePlainFileAsSeen(name, seen)) {
-        AppendFormat(*kept, texts::kLeftoverListed, {FileNamePart(name, codePage_), now->shown});
+        kept->push_back({name, now->shown});
       }
     }
     told_.reset();
@@ -156,16 +152,16 @@ Outcome Document::Write(const std::string& path, std::string* kept) {
   return Outcome::Done();
 }
 
-void Document::TellKept(const std::string& path, const std::string& kept) {
-  if (!kept.empty()) dialogs_.Inform(FormatText(texts::kLeftoverKept, {path, kept}));
+void Document::TellKept(const std::string& path, std::vector<LeftoverFile> kept) {
+  if (!kept.empty()) dialogs_.Inform({Notice::Kind::LeftoversKept, path, std::move(kept)});
 }
 
 Outcome Document::Save() {
   if (!path_) return SaveAs();
-  std::string kept;
+  std::vector<LeftoverFile> kept;
   const Outcome written = Write(*path_, &kept);
   if (written.ended == Outcome::Ended::Done) view_.SetModified(false);
-  TellKept(*path_, kept);
+  TellKept(*path_, std::move(kept));
   return written;
 }
 
@@ -176,13 +172,13 @@ Outcome Document::SaveAs() {
   if (auto ended = WithoutAFile(choice, Failure::Kind::CannotCreate)) return *ended;
   // Written first: a save that fails leaves the document under its old
   // name instead of naming a file that was never written.
-  std::string kept;
+  std::vector<LeftoverFile> kept;
   const Outcome written = Write(choice.path, &kept);
   if (written.ended != Outcome::Ended::Done) return written;
   path_ = choice.path;
   view_.SetCaption(CaptionFor(choice.path, codePage_));
   view_.SetModified(false);
-  TellKept(choice.path, kept);
+  TellKept(choice.path, std::move(kept));
   return Outcome::Done();
 }
 

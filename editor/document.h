@@ -80,6 +80,55 @@ class DocumentView {
 
 enum class Answer { Yes, No, Cancel };
 
+// A file that a save which was killed left beside a script (SaveTempNames):
+// its full path, and when it was last written, as FileWritten shows it.
+struct LeftoverFile {
+  std::string path;
+  std::string written;
+
+  bool operator==(const LeftoverFile& o) const { return path == o.path && written == o.written; }
+};
+
+// What the document asks, answered Yes, No or Cancel; the window words it.
+struct Question {
+  enum class Kind {
+    // Save the changes to file (the name the user sees) first? Yes saves,
+    // No drops them, Cancel stops the command.
+    SaveChanges,
+    // A killed save left leftovers beside file: Yes opens the newest
+    // (leftovers[newest]) as an untitled document, No opens file, Cancel
+    // opens nothing. None is deleted before a save to file.
+    OpenLeftover,
+  };
+  Kind kind;
+  std::string file;
+  std::vector<LeftoverFile> leftovers;
+  std::size_t newest = 0;
+
+  bool operator==(const Question& o) const {
+    return kind == o.kind && file == o.file && leftovers == o.leftovers && newest == o.newest;
+  }
+};
+
+// What the document tells, in a box with an OK button; the window words it.
+struct Notice {
+  enum class Kind {
+    // file looks saved as UTF-8 without a signature, which the run reads
+    // as Shift-JIS: it is shown as UTF-8, and a save writes Shift-JIS.
+    OpenedUtf8WithoutSignature,
+    // file was saved, and leftovers beside it were kept: they changed
+    // after the user was told of them.
+    LeftoversKept,
+  };
+  Kind kind;
+  std::string file;
+  std::vector<LeftoverFile> leftovers;
+
+  bool operator==(const Notice& o) const {
+    return kind == o.kind && file == o.file && leftovers == o.leftovers;
+  }
+};
+
 // What the user did in a file dialog.
 struct FileChoice {
   enum class Kind { Chosen, Cancelled, NameUnusable };
@@ -93,10 +142,10 @@ struct FileChoice {
 class DocumentDialogs {
  public:
   virtual ~DocumentDialogs() = default;
-  // The unsaved-changes prompt with its text.
-  virtual Answer Confirm(const std::string& text) = 0;
-  // A box that tells text, with an OK button.
-  virtual void Inform(const std::string& text) = 0;
+  // A question with Yes, No and Cancel.
+  virtual Answer Confirm(const Question& question) = 0;
+  // A box that tells notice, with an OK button.
+  virtual void Inform(const Notice& notice) = 0;
   // The shared open dialog.
   virtual FileChoice ChooseOpen(const char* defaultExt, const char* filter) = 0;
   // The save dialog proposing proposedName; it asks before a file that is
@@ -176,11 +225,11 @@ class Document {
   // or the save dialog. Failed: the save failed. The text then is as it was.
   Outcome MayDiscard();
   // Writes the text to path; once written, deletes what earlier saves left
-  // beside it when the user has been told of it. kept: the lines
-  // (kLeftoverListed) of those kept since they changed after that.
-  Outcome Write(const std::string& path, std::string* kept);
+  // beside it when the user has been told of it. kept: those kept since
+  // they changed after that.
+  Outcome Write(const std::string& path, std::vector<LeftoverFile>* kept);
   // The box after a save that kept leftovers of path; nothing when none.
-  void TellKept(const std::string& path, const std::string& kept);
+  void TellKept(const std::string& path, std::vector<LeftoverFile> kept);
   // Puts the text of a file read from path in the view: Done, or why not,
   // with nothing changed.
   Outcome Show(const std::string& path, std::string bytes);

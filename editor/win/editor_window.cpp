@@ -75,6 +75,44 @@ std::string FailureMessage(const Failure& failure) {
   return texts::kUnknownError;
 }
 
+// The leftovers of killed saves, one line each: the name beside the file,
+// and when it was last written.
+std::string LeftoverLines(const std::vector<LeftoverFile>& leftovers, const CodePage& codePage) {
+  std::string lines;
+  for (const LeftoverFile& leftover : leftovers) {
+    AppendFormat(lines, texts::kLeftoverListed, {FileNamePart(leftover.path, codePage), leftover.written});
+  }
+  return lines;
+}
+
+// The words of what the document asks.
+std::string QuestionText(const Question& question, const CodePage& codePage) {
+  switch (question.kind) {
+    case Question::Kind::SaveChanges:
+      return FormatMessage1(texts::kSaveChangesPrompt, question.file);
+    case Question::Kind::OpenLeftover: {
+      const LeftoverFile& newest = question.leftovers.at(question.newest);
+      return FormatText(texts::kLeftoverPrompt,
+                        {question.file, LeftoverLines(question.leftovers, codePage),
+                         FileNamePart(newest.path, codePage), newest.written,
+                         FileNamePart(question.file, codePage)});
+    }
+  }
+  return texts::kUnknownError;
+}
+
+// The words of what the document tells.
+std::string NoticeText(const Notice& notice, const CodePage& codePage) {
+  switch (notice.kind) {
+    case Notice::Kind::OpenedUtf8WithoutSignature:
+      return FormatText(texts::kOpenedUtf8WithoutSignature, {notice.file});
+    case Notice::Kind::LeftoversKept:
+      return FormatText(texts::kLeftoverKept,
+                        {notice.file, LeftoverLines(notice.leftovers, codePage)});
+  }
+  return texts::kUnknownError;
+}
+
 // A file's stamp as the document sees it, its time in local time.
 FileWritten WrittenOf(const win::FileStamp& stamp) {
   FILETIME utc = {static_cast<DWORD>(stamp.written), static_cast<DWORD>(stamp.written >> 32)};
@@ -182,8 +220,8 @@ bool EditorWindow::OnCloseQuery() {
   return outcome.ended == Outcome::Ended::Done;
 }
 
-Answer EditorWindow::Confirm(const std::string& text) {
-  switch (win::ConfirmYesNoCancel(Handle(), text, Font())) {
+Answer EditorWindow::Confirm(const Question& question) {
+  switch (win::ConfirmYesNoCancel(Handle(), QuestionText(question, codePage_), Font())) {
     case IDYES:
       return Answer::Yes;
     case IDNO:
@@ -193,8 +231,8 @@ Answer EditorWindow::Confirm(const std::string& text) {
   }
 }
 
-void EditorWindow::Inform(const std::string& text) {
-  win::Application::Instance().ShowInformation(text);
+void EditorWindow::Inform(const Notice& notice) {
+  win::Application::Instance().ShowInformation(NoticeText(notice, codePage_));
 }
 
 FileChoice EditorWindow::ChooseOpen(const char* defaultExt, const char* filter) {

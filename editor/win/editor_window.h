@@ -52,8 +52,8 @@ class EditorWindow : public win::Form,
   void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
   bool AppendAtEnd(const std::string& added) override { return memo_.AppendAtEnd(added); }
   // DocumentDialogs
-  Answer Confirm(const std::string& text) override;
-  void Inform(const std::string& text) override;
+  Answer Confirm(const Question& question) override;
+  void Inform(const Notice& notice) override;
   FileChoice ChooseOpen(const char* defaultExt, const char* filter) override;
   FileChoice ChooseSave(const char* defaultExt, const char* filter,
                         const std::string& proposedName) override;

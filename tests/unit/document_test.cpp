@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/unit/fake_code_page.h"
-#include "words/messages.h"
 #include "words/texts.h"
 
 namespace pns {
@@ -70,16 +69,16 @@ class FakeDialogs : public DocumentDialogs {
   std::optional<std::string> openUnusable;
   std::optional<std::string> saveUnusable;
 
-  std::vector<std::string> prompts;
-  std::vector<std::string> told;       // what information boxes said
+  std::vector<Question> prompts;
+  std::vector<Notice> told;            // what information boxes said
   std::vector<std::string> openAsked;  // "ext|filter"
   std::vector<std::string> saveAsked;  // "ext|filter|proposed name"
 
-  Answer Confirm(const std::string& text) override {
-    prompts.push_back(text);
+  Answer Confirm(const Question& question) override {
+    prompts.push_back(question);
     return answer;
   }
-  void Inform(const std::string& text) override { told.push_back(text); }
+  void Inform(const Notice& notice) override { told.push_back(notice); }
   FileChoice ChooseOpen(const char* ext, const char* filter) override {
     openAsked.push_back(std::string(ext) + "|" + filter);
     return Choice(openChoice, openUnusable);
@@ -284,8 +283,9 @@ TEST(DocumentGuard, EveryAnswer) {
       case Action::Close: outcome = document.CanClose(); break;
     }
 
-    const std::vector<std::string> prompts =
-        c.modified ? std::vector<std::string>{name + " の変更を保存しますか?"} : std::vector<std::string>{};
+    const std::vector<Question> prompts =
+        c.modified ? std::vector<Question>{{Question::Kind::SaveChanges, name, {}, 0}}
+                   : std::vector<Question>{};
     EXPECT_EQ(dialogs.prompts, prompts);
     EXPECT_EQ(outcome, expected);
     if (c.writtenTo) {
@@ -468,7 +468,8 @@ TEST_F(DocumentTest, OpenTellsOfAFileSavedAsUtf8WithoutASignature) {
     EXPECT_EQ(view.modified, c.told);
     EXPECT_EQ(document.CurrentFileName(), kB);
     if (c.told) {
-      EXPECT_EQ(dialogs.told, std::vector<std::string>{FormatText(texts::kOpenedUtf8WithoutSignature, {kB})});
+      const Notice told = {Notice::Kind::OpenedUtf8WithoutSignature, kB, {}};
+      EXPECT_EQ(dialogs.told, std::vector<Notice>{told});
       // The save writes the code page's bytes.
       ASSERT_EQ(document.Save(), Outcome::Done());
       EXPECT_EQ(files.files[kB], c.text);
@@ -493,12 +494,9 @@ class LeftoverTest : public DocumentTest {
     files.files[SaveTempName(kB, 3)] = "a link";
     dialogs.openChoice = kB;
   }
-  std::string Question() const {
-    std::string listed;
-    const auto name = [](const std::string& path) { return path.substr(path.rfind('\\') + 1); };
-    AppendFormat(listed, texts::kLeftoverListed, {name(longName), "t5"});
-    AppendFormat(listed, texts::kLeftoverListed, {name(shortName), "t7"});
-    return FormatText(texts::kLeftoverPrompt, {kB, listed, name(shortName), "t7", "b.pns"});
+  // Both, with their times; the newest is the second.
+  Question Asked() const {
+    return {Question::Kind::OpenLeftover, kB, {{longName, "t5"}, {shortName, "t7"}}, 1};
   }
   const std::string longName = SaveTempName(kB, 2);
   const std::string shortName = ShortSaveTempName(kB, codePage);
@@ -507,7 +505,7 @@ class LeftoverTest : public DocumentTest {
 TEST_F(LeftoverTest, NoOpensTheFileAndItsNextSaveDeletesWhatWasTold) {
   dialogs.answer = Answer::No;
   ASSERT_EQ(document.Open(), Outcome::Done());
-  EXPECT_EQ(dialogs.prompts, std::vector<std::string>{Question()});
+  EXPECT_EQ(dialogs.prompts, std::vector<Question>{Asked()});
   EXPECT_EQ(view.text, "Run b");
   EXPECT_EQ(document.CurrentFileName(), kB);
   EXPECT_TRUE(files.removed.empty());
@@ -607,10 +605,9 @@ TEST_F(LeftoverTest, OneWrittenSinceOpenIsKeptAndToldOnce) {
     EXPECT_FALSE(view.modified);
     const bool kept = std::string(c.bytes) != "Run newer";
     if (kept) {
-      std::string listed;
-      AppendFormat(listed, texts::kLeftoverListed,
-                   {shortName.substr(shortName.rfind('\\') + 1), "t" + std::to_string(c.time)});
-      EXPECT_EQ(dialogs.told, std::vector<std::string>{FormatText(texts::kLeftoverKept, {kB, listed})});
+      const Notice told = {
+          Notice::Kind::LeftoversKept, kB, {{shortName, "t" + std::to_string(c.time)}}};
+      EXPECT_EQ(dialogs.told, std::vector<Notice>{told});
       EXPECT_EQ(files.removed, std::vector<std::string>{longName});
       EXPECT_EQ(files.files[shortName], c.bytes);
     } else {
