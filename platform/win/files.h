@@ -28,4 +28,9 @@ bool ReadToSize(HANDLE file, std::string* bytes);
 // Writes all of bytes at the file's position; false when any write fails.
 bool WriteAll(HANDLE file, std::string_view bytes);
 
+// Whether two open handles reach the same file, by identity (the volume and
+// the file index), however it was named: another spelling, a short name, a
+// hard link.
+bool SameFile(HANDLE a, HANDLE b);
+
 }  // namespace pns::win

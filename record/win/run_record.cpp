@@ -206,12 +206,8 @@ RecordConflict FindRecordConflict(const std::u16string& record, const std::strin
   if (!NamesDevice(record)) {
     const UniqueHandle recordFile(CreateFileW(Wide(record), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION a = {}, b = {};
     if (recordFile.Valid() && GetFileType(recordFile.Get()) == FILE_TYPE_DISK &&
-        GetFileInformationByHandle(scriptFile.Get(), &a) &&
-        GetFileInformationByHandle(recordFile.Get(), &b) &&
-        a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-        a.nFileIndexLow == b.nFileIndexLow) {
+        SameFile(scriptFile.Get(), recordFile.Get())) {
       return RecordConflict::RecordIsScript;
     }
   }

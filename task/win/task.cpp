@@ -15,6 +15,7 @@
 #include "check/win/report.h"
 #include "platform/win/ansi.h"
 #include "platform/win/files.h"
+#include "platform/win/handle.h"
 #include "script/win/code_page.h"
 #include "task/folder_rights.h"
 #include "words/messages.h"
@@ -22,8 +23,6 @@
 
 namespace pns::win {
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // The full path of a name, against the current folder; nothing when the
 // system cannot make one.
@@ -49,24 +48,14 @@ std::u16string ExePath() {
 std::u16string FolderOf(const std::u16string& fullPath) { return task::PlaceOf(fullPath).folder; }
 
 // The same file, by identity: names differ in case, short forms and links.
-bool SameFile(const std::u16string& a, const std::u16string& b) {
+bool NameTheSameFile(const std::u16string& a, const std::u16string& b) {
   const auto open = [](const std::u16string& path) {
-    return CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return UniqueHandle(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   };
-  const HANDLE first = open(a);
-  if (first == INVALID_HANDLE_VALUE) return false;
-  const HANDLE second = open(b);
-  bool same = false;
-  if (second != INVALID_HANDLE_VALUE) {
-    BY_HANDLE_FILE_INFORMATION one{}, two{};
-    same = GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &two) &&
-           one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
-           one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
-    CloseHandle(second);
-  }
-  CloseHandle(first);
-  return same;
+  const UniqueHandle first = open(a);
+  const UniqueHandle second = open(b);
+  return first.Valid() && second.Valid() && SameFile(first.Get(), second.Get());
 }
 
 enum class Existing { None, Definition, Other, Unreadable };
@@ -184,7 +173,6 @@ std::string TimeText(task::TimeOfDay at) {
   return two(at.hour) + ":" + two(at.minute);
 }
 
-std::string Shown(const std::u16string& text) { return ShownName(text); }
 
 std::function<std::string(std::size_t)> Fixed(const std::string& text) {
   return [text](std::size_t) { return text; };
@@ -208,7 +196,7 @@ TaskOutcome WriteTaskDefinition(HINSTANCE instance, const TaskRequest& request,
   const std::optional<std::string> scriptAnsi =
       scriptFull ? AnsiFromUtf16(*scriptFull) : std::nullopt;
   if (!scriptAnsi || !FileExists(*scriptAnsi)) {
-    const std::string shown = Shown(scriptFull ? *scriptFull : request.script);
+    const std::string shown = ShownName(scriptFull ? *scriptFull : request.script);
     return Fail(instance, TaskOutcome::NoScript, FormatText(texts::kTaskNoScript, {shown}), shown,
                 eventFailed);
   }
@@ -218,11 +206,11 @@ TaskOutcome WriteTaskDefinition(HINSTANCE instance, const TaskRequest& request,
   if (!fileFull) {
     return Fail(instance, TaskOutcome::NotWritten,
                 FormatText(texts::kTaskCannotWrite,
-                           {Shown(request.file), SystemCallErrorMessage("GetFullPathNameW", GetLastError())}),
+                           {ShownName(request.file), SystemCallErrorMessage("GetFullPathNameW", GetLastError())}),
                 script, eventFailed);
   }
-  const std::string file = Shown(*fileFull);
-  if (SameFile(*fileFull, *scriptFull)) {
+  const std::string file = ShownName(*fileFull);
+  if (NameTheSameFile(*fileFull, *scriptFull)) {
     return Fail(instance, TaskOutcome::Refused, FormatText(texts::kTaskFileIsScript, {file}), script,
                 eventFailed);
   }
@@ -252,7 +240,7 @@ TaskOutcome WriteTaskDefinition(HINSTANCE instance, const TaskRequest& request,
       const std::u16string& path = exe ? facts.exePath : FolderOf(facts.scriptPath);
       return Fail(instance, TaskOutcome::Refused,
                   FormatText(texts::kTaskPathTooLong,
-                             {Shown(path), std::to_string(task::CharacterCount(path))}),
+                             {ShownName(path), std::to_string(task::CharacterCount(path))}),
                   script, eventFailed);
     }
   }
@@ -283,7 +271,7 @@ TaskOutcome WriteTaskDefinition(HINSTANCE instance, const TaskRequest& request,
   }
 
   const task::ScriptPlace place = task::PlaceOf(facts.scriptPath);
-  std::string head = FormatText(texts::kTaskWritten, {file, TimeText(request.at), script, Shown(place.log)});
+  std::string head = FormatText(texts::kTaskWritten, {file, TimeText(request.at), script, ShownName(place.log)});
   std::string rest = facts.powerLine ? texts::kTaskNoCatchUp : texts::kTaskCatchesUp;
   AppendFormat(rest, texts::kTaskVerdict, {check::Summary(analysis), script});
   // A drive letter is a user's mapping: the SYSTEM account has none.
@@ -294,13 +282,13 @@ TaskOutcome WriteTaskDefinition(HINSTANCE instance, const TaskRequest& request,
   }
   const std::u16string exeFolder = FolderOf(facts.exePath);
   if (OthersMayWrite(exeFolder)) {
-    AppendFormat(rest, texts::kTaskOpenFolder, {texts::kTaskToolLabel, Shown(exeFolder)});
+    AppendFormat(rest, texts::kTaskOpenFolder, {texts::kTaskToolLabel, ShownName(exeFolder)});
   }
   const std::u16string scriptFolder = FolderOf(facts.scriptPath);
   if (OthersMayWrite(scriptFolder)) {
-    AppendFormat(rest, texts::kTaskOpenFolder, {texts::kTaskScriptLabel, Shown(scriptFolder)});
+    AppendFormat(rest, texts::kTaskOpenFolder, {texts::kTaskScriptLabel, ShownName(scriptFolder)});
   }
-  AppendFormat(rest, texts::kTaskRegister, {file, Shown(task::TaskName(place.name))});
+  AppendFormat(rest, texts::kTaskRegister, {file, ShownName(task::TaskName(place.name))});
   Deliver(instance, {texts::kTaskWindowTitle, Fixed(head + rest), {file, script, rest},
                      eventWritten, false});
   return TaskOutcome::Written;

@@ -126,24 +126,11 @@ class CheckTest : public ::testing::Test {
   // pnscript.exe with a file as its standard output; the tool must end by
   // itself without showing a window.
   Result ToFile(const std::string& tail) {
-    const std::string path = dir / "report.txt";
-    const HANDLE file = OpenOutputFile(path);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    Result result;
-    {
-      Launch launch;
-      launch.tail = tail;
-      launch.probeLog = log;
-      launch.output = file;
-      Pnscript app(launch);
-      CloseHandle(file);
-      const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
-      EXPECT_TRUE(ending.ended) << "the check did not end";
-      EXPECT_FALSE(ending.windowSeen) << "a window beside the output";
-      result.code = ending.exitCode;
-    }
-    result.report = ReadBytes(path);
-    return result;
+    Launch launch;
+    launch.tail = tail;
+    launch.probeLog = log;
+    const OutputRun run = RunToOutput(launch, dir / "report.txt");
+    return {run.code, run.output};
   }
 };
 

@@ -14,23 +14,8 @@ EXE=$1
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix
 trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
-failed=0
-check() {  # DESCRIPTION ACTUAL EXPECTED
-  if [ "$2" = "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAILED: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"
-    failed=1
-  fi
-}
-contains() {  # DESCRIPTION FILE TEXT
-  if grep -qF -- "$3" "$2" 2>/dev/null; then
-    echo "ok: $1"
-  else
-    printf 'FAILED: %s\n  no %q in %s\n' "$1" "$3" "$2"
-    failed=1
-  fi
-}
+# shellcheck source=checks.sh
+. "$ROOT/tests/e2e/checks.sh"
 if [ -z "${DISPLAY:-}" ]; then
   echo "deploy_test.sh: no X display: Wine's scheduler service needs one (pns_wine_up)" >&2
   exit 1

@@ -397,6 +397,23 @@ Ending Pnscript::WatchUntilExit(DWORD timeoutMs) {
   return ending;
 }
 
+OutputRun RunToOutput(Launch launch, const std::string& outputPath) {
+  const HANDLE file = OpenOutputFile(outputPath);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << outputPath;
+  launch.output = file;
+  OutputRun run;
+  {
+    Pnscript app(launch);
+    CloseHandle(file);
+    const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
+    EXPECT_TRUE(ending.ended) << "the tool did not end";
+    EXPECT_FALSE(ending.windowSeen) << "a window beside the output";
+    run.code = ending.exitCode;
+  }
+  run.output = ReadBytes(outputPath);
+  return run;
+}
+
 HWND Pnscript::WaitWindow(const char* className, DWORD timeoutMs, HWND except) {
   return WaitWindowWhere(
       *this,

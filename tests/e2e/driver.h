@@ -232,6 +232,15 @@ class Pnscript {
   HHOOK faultHook_ = nullptr;  // brings the faults DLL into the tool
 };
 
+// The tool run to its end with its standard output going to a file, as
+// "> file" runs it: its exit code and what it wrote there. It must end by
+// itself without showing a window (each a test failure otherwise).
+struct OutputRun {
+  DWORD code = 999;
+  std::string output;
+};
+OutputRun RunToOutput(Launch launch, const std::string& outputPath);
+
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 std::string ItemText(HWND dialog, int id);

@@ -262,28 +262,6 @@ TEST_F(LogTest, TheEndOfTheSessionIsRecorded) {
   EXPECT_EQ(lines[2], u8"終了: Windows がセッションを終えたため、ここで終わりました。終了コード 0");
 }
 
-// Runs to the end with the tool's standard output going to a file; the
-// exit code, and what the tool wrote there.
-DWORD RunToOutput(const std::string& tail, const std::string& probeLog, const std::string& outputPath,
-                  std::string* output) {
-  const HANDLE file = OpenOutputFile(outputPath);
-  EXPECT_NE(file, INVALID_HANDLE_VALUE);
-  Launch launch;
-  launch.tail = tail;
-  launch.probeLog = probeLog;
-  launch.output = file;
-  Ending ending;
-  {
-    Pnscript app(launch);
-    ending = app.WatchUntilExit(kRunTimeoutMs);
-  }
-  CloseHandle(file);
-  EXPECT_TRUE(ending.ended);
-  EXPECT_FALSE(ending.windowSeen);
-  *output = ReadBytes(outputPath);
-  return ending.exitCode;
-}
-
 // The record named as the script itself, by any name, or the script and
 // the record swapped (a typo in a task's arguments): refused before any
 // line runs, nothing written into either, exit code 2, and why, where the
@@ -316,10 +294,13 @@ TEST_F(LogTest, NeverWritesIntoTheScript) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.tail.empty()) continue;  // no hard links on this file system
-    std::string output;
-    EXPECT_EQ(RunToOutput(c.tail, probeLog, dir / "usage.txt", &output), 2u);
-    EXPECT_NE(output.find(c.reason), std::string::npos) << output;
-    EXPECT_NE(output.find("/log"), std::string::npos) << "the usage follows";
+    Launch launch;
+    launch.tail = c.tail;
+    launch.probeLog = probeLog;
+    const OutputRun run = RunToOutput(launch, dir / "usage.txt");
+    EXPECT_EQ(run.code, 2u);
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/log"), std::string::npos) << "the usage follows";
     EXPECT_EQ(ReadBytes(script), text) << "the script was written into";
     EXPECT_EQ(ReadBytes(old), oldRecord) << "the record was written into";
   }

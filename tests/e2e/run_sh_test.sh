@@ -22,24 +22,8 @@ winpath() {
   p=$(realpath -m "$1")
   printf 'Z:%s' "${p//\//\\}"
 }
-failed=0
-check() {  # DESCRIPTION ACTUAL EXPECTED
-  if [ "$2" = "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAILED: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"
-    failed=1
-  fi
-}
-contains() {  # DESCRIPTION FILE TEXT
-  if grep -qF -- "$3" "$2"; then
-    echo "ok: $1"
-  else
-    printf 'FAILED: %s\n  no %q in:\n' "$1" "$3"
-    sed 's/^/    /' "$2"
-    failed=1
-  fi
-}
+# shellcheck source=checks.sh
+. "$ROOT/tests/e2e/checks.sh"
 # run_sh OUTPUT [ENV-ARG...] -- SCRIPT: scripts/run.sh with its stderr in
 # OUTPUT, within the time-out; prints its exit code (124: it hung, and the
 # tool it left waiting was ended).

@@ -78,23 +78,11 @@ class TaskTest : public ::testing::Test {
   // itself without a window.
   Result Task(const std::string& tail) {
     const std::string path = dir / "output.txt";
-    const HANDLE output = OpenOutputFile(path);
-    EXPECT_NE(output, INVALID_HANDLE_VALUE);
-    Result result;
-    {
-      Launch launch;
-      launch.tail = tail;
-      launch.output = output;
-      Pnscript app(launch);
-      CloseHandle(output);
-      const Ending ending = app.WatchUntilExit(kRunTimeoutMs);
-      EXPECT_TRUE(ending.ended);
-      EXPECT_FALSE(ending.windowSeen) << "a window beside the output";
-      result.code = ending.exitCode;
-    }
-    result.output = ReadBytes(path);
+    Launch launch;
+    launch.tail = tail;
+    const OutputRun run = RunToOutput(launch, path);
     DeleteFileA(path.c_str());
-    return result;
+    return {run.code, run.output};
   }
   // Nothing but the test's own files: no temporary file left behind.
   void ExpectOnly(const std::vector<std::string>& names) { EXPECT_EQ(ListFolder(dir.Path()), names); }

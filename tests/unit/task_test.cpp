@@ -11,6 +11,7 @@
 
 #include "task/folder_rights.h"
 #include "tests/unit/fake_code_page.h"
+#include "tests/unit/unicode_bytes.h"
 
 namespace pns::task {
 namespace {
@@ -47,32 +48,6 @@ struct Element {
     return names;
   }
 };
-
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 class XmlReader {
  public:
@@ -203,7 +178,7 @@ std::u16string TextOfBytes(const std::string& bytes) {
 }
 
 std::unique_ptr<Element> Parsed(const DefinitionFacts& facts) {
-  return XmlReader(Utf8(TextOfBytes(DefinitionBytes(facts)))).Document();
+  return XmlReader(Utf8Bytes(TextOfBytes(DefinitionBytes(facts)))).Document();
 }
 
 TEST(TaskDefinition, IsUtf16WithSignatureAndCrLf) {
@@ -244,8 +219,8 @@ TEST(TaskDefinition, FollowsTheSchemaAndTheToolsChoices) {
   EXPECT_EQ(info.One("URI").text, "\\pnscript\\night.backup");
   const std::string description = info.One("Description").text;
   // ポロネクスクリプト
-  EXPECT_NE(description.find(Utf8(u"\u30DD\u30ED\u30CD\u30AF\u30B9\u30AF\u30EA\u30D7\u30C8")), std::string::npos) << description;
-  EXPECT_NE(description.find(Utf8(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns")),
+  EXPECT_NE(description.find(Utf8Bytes(u"\u30DD\u30ED\u30CD\u30AF\u30B9\u30AF\u30EA\u30D7\u30C8")), std::string::npos) << description;
+  EXPECT_NE(description.find(Utf8Bytes(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns")),
             std::string::npos);
 
   // One calendar trigger, every day, in triggerBaseType's order, local time
@@ -308,9 +283,9 @@ TEST(TaskDefinition, FollowsTheSchemaAndTheToolsChoices) {
   // (The test's narrow literals are code page 932: the text is compared
   // as UTF-8.)
   EXPECT_EQ(exec.One("Arguments").text,
-            Utf8(u"/log \"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.log\" "
+            Utf8Bytes(u"/log \"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.log\" "
                  u"\"C:\\Program Files\\pnscript\\\u591C & <\u671D>\\night.backup.pns\""));
-  EXPECT_EQ(exec.One("WorkingDirectory").text, Utf8(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>"));
+  EXPECT_EQ(exec.One("WorkingDirectory").text, Utf8Bytes(u"C:\\Program Files\\pnscript\\\u591C & <\u671D>"));
 }
 
 // A missed night is caught up, unless the script powers the PC off: then
@@ -389,7 +364,7 @@ TEST(TaskTime, ReadsHMmAndHhMm) {
       {u"2:00:00", false, 0, 0}, {u"a:bc", false, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8(c.text));
+    SCOPED_TRACE(Utf8Bytes(c.text));
     const auto time = ReadTimeOfDay(c.text);
     ASSERT_EQ(time.has_value(), c.valid);
     if (time) {
@@ -444,7 +419,7 @@ TEST(TaskPlace, FolderNameAndRecord) {
       {u"\\\\server\\share\\n.pns", u"\\\\server\\share", u"n", u"\\\\server\\share\\n.log"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8(c.path));
+    SCOPED_TRACE(Utf8Bytes(c.path));
     const ScriptPlace place = PlaceOf(c.path);
     EXPECT_EQ(place.folder, c.folder);
     EXPECT_EQ(place.name, c.name);
@@ -475,7 +450,7 @@ TEST(TaskDefinition, TellsADefinitionFromOtherFiles) {
       {"its own", DefinitionBytes(Facts()), true},
       {"as Task Scheduler exports", Utf16Bytes(exported), true},
       {"without a signature", Utf16Bytes(exported, false), false},
-      {"UTF-8", Utf8(exported), false},
+      {"UTF-8", Utf8Bytes(exported), false},
       {"UTF-16 BE", std::string("\xFE\xFF", 2) + Utf16Bytes(exported, false).substr(1), false},
       {"empty", "", false},
       {"a script", "RunWait \"C:\\Tools\\backup.exe\"\r\n", false},
